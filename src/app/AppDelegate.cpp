@@ -1,0 +1,168 @@
+#include "AppDelegate.h"
+
+#include "app/TrayIcon.h"
+#include "core/app/AppModel.h"
+#include "core/delivery/LastText.h"
+#include "core/log/Log.h"
+#include "core/moods/Mood.h"
+#include "core/settings/UserDefaults.h"
+#include "core/update/Updater.h"
+#include "platform/system/XTestTrust.h"
+#include "platform/system/XdgAutostart.h"
+#include "ui/menus/MainMenu.h"
+#include "ui/status/StatusMenu.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QWidget>
+
+Q_LOGGING_CATEGORY(lcInstance, "quillmere.instance", QtWarningMsg)
+
+AppDelegate::AppDelegate(QObject *parent)
+    : AppActions(parent)
+    , m_loginItem(std::make_unique<XdgAutostart>(QCoreApplication::applicationFilePath()))
+    , m_trust(std::make_unique<XTestTrust>())
+    , m_model(new AppModel(*m_loginItem, *m_trust, this))
+    , m_updater(new Updater(this))
+{
+}
+
+AppDelegate::~AppDelegate()
+{
+    // The model refers to the login item and trust query; it goes first.
+    delete m_model;
+}
+
+void AppDelegate::applicationWillFinishLaunching(const QStringList &arguments)
+{
+    const bool loginLaunch = arguments.contains(QStringLiteral("--autostart"));
+    UserDefaults &defaults = UserDefaults::standard();
+    const bool relaunched = defaults.flag(QStringLiteral("RelaunchedAfterUpdate"), false);
+    defaults.remove(QStringLiteral("RelaunchedAfterUpdate"));
+    m_openedByUser = !loginLaunch && !relaunched;
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    m_model->setActions(this);
+    buildMainMenu();
+    buildStatusItem();
+    m_updater->start();
+}
+
+void AppDelegate::handleCommandLine(const QStringList &arguments)
+{
+    qCDebug(lcInstance).noquote() << "command line from a later start:" << arguments.join(QLatin1Char(' '));
+}
+
+void AppDelegate::buildMainMenu()
+{
+    m_mainMenu = new MainMenu(this);
+    connect(m_mainMenu, &MainMenu::closeWindowChosen, this, &AppDelegate::closeKeyWindow);
+    connect(m_mainMenu, &MainMenu::quitChosen, qApp, &QApplication::quit);
+}
+
+void AppDelegate::buildStatusItem()
+{
+    m_statusMenu = new StatusMenu(QCoreApplication::applicationVersion(), this);
+    connect(m_statusMenu, &StatusMenu::aboutToOpen, this, &AppDelegate::refreshStatusMenu);
+    connect(m_statusMenu, &StatusMenu::moodChosen, this, &AppDelegate::selectMood);
+    connect(m_statusMenu, &StatusMenu::recentTextChosen, this, &AppDelegate::copyRecentText);
+    connect(m_statusMenu, &StatusMenu::clearRecentChosen, this, &AppDelegate::clearRecentTexts);
+    connect(m_statusMenu, &StatusMenu::accessibilityChosen, this, &AppDelegate::openAccessibilitySettings);
+    connect(m_statusMenu, &StatusMenu::quitChosen, qApp, &QApplication::quit);
+    m_trayIcon = new TrayIcon(m_statusMenu->menu(), this);
+}
+
+void AppDelegate::refreshStatusMenu()
+{
+    m_statusMenu->refresh({Shortcut::selected(), m_trust->isTrusted(), m_updater->pendingVersion(),
+                           Mood::selected().id, LastText::recent(), LastText::isEnabled()});
+}
+
+void AppDelegate::selectMood(const QString &moodId)
+{
+    const std::optional<Mood> mood = Mood::withId(moodId, false);
+    if (!mood)
+        return;
+    Mood::setSelected(*mood);
+    switchOverlayMood(*mood);
+    setAmbienceSound(mood->sound);
+    m_model->refresh();
+}
+
+void AppDelegate::copyRecentText(int index)
+{
+    const QStringList recent = LastText::recent();
+    if (index < 0 || index >= recent.size())
+        return;
+    QApplication::clipboard()->setText(recent.at(index));
+}
+
+void AppDelegate::clearRecentTexts()
+{
+    LastText::clear();
+    m_model->refresh();
+}
+
+void AppDelegate::closeKeyWindow()
+{
+    if (QWidget *window = QApplication::activeWindow())
+        window->close();
+}
+
+void AppDelegate::openAccessibilitySettings()
+{
+    const QUrl url = m_trust->settingsUrl();
+    if (url.isValid())
+        QDesktopServices::openUrl(url);
+}
+
+bool AppDelegate::automaticUpdateChecks() const
+{
+    return m_updater->automaticChecks();
+}
+
+void AppDelegate::setAutomaticUpdateChecks(bool enabled)
+{
+    m_updater->setAutomaticChecks(enabled);
+}
+
+// The services below arrive with the overlay, sound, dictation and docs
+// window; until then the settings that reach them only persist.
+bool AppDelegate::isMarkdownDefault() const
+{
+    return false;
+}
+
+void AppDelegate::switchOverlayMood(const Mood &)
+{
+}
+
+void AppDelegate::setAmbienceSound(const QString &)
+{
+}
+
+void AppDelegate::setAmbienceVolume(float)
+{
+}
+
+void AppDelegate::setAmbienceKeySound(const QString &)
+{
+}
+
+bool AppDelegate::isDictationRunning() const
+{
+    return false;
+}
+
+void AppDelegate::stopDictationAnnounced()
+{
+}
+
+void AppDelegate::configureDictation()
+{
+}

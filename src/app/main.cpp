@@ -1,0 +1,43 @@
+#include "app/AppDelegate.h"
+#include "platform/app/InstanceChannel.h"
+#include "platform/log/JournalLog.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+namespace {
+
+// Paths are made absolute here: the running instance has another working folder.
+QStringList absoluteArguments(QStringList arguments)
+{
+    for (QString &argument : arguments) {
+        if (!argument.startsWith(QLatin1Char('-')))
+            argument = QFileInfo(argument).absoluteFilePath();
+    }
+    return arguments;
+}
+
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillmere"));
+    QApplication::setApplicationVersion(QStringLiteral(QM_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("app.quillmere.Quillmere"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    JournalLog::install();
+
+    const QStringList arguments = absoluteArguments(app.arguments().mid(1));
+    if (InstanceChannel::handToRunning(arguments))
+        return 0;
+
+    InstanceChannel channel;
+    channel.listen();
+
+    AppDelegate delegate;
+    QObject::connect(&channel, &InstanceChannel::commandLineReceived, &delegate, &AppDelegate::handleCommandLine);
+    delegate.applicationWillFinishLaunching(arguments);
+    delegate.applicationDidFinishLaunching();
+    return app.exec();
+}

@@ -1,0 +1,167 @@
+#include "UserDefaults.h"
+
+#include "core/log/Log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+QString fileIn(const QString &folder)
+{
+    return QDir(folder).filePath(QStringLiteral("defaults.json"));
+}
+
+std::unique_ptr<UserDefaults> &standardStore()
+{
+    static std::unique_ptr<UserDefaults> store;
+    return store;
+}
+
+}
+
+UserDefaults::UserDefaults(const QString &filePath)
+    : m_path(filePath)
+{
+}
+
+UserDefaults &UserDefaults::standard()
+{
+    auto &store = standardStore();
+    if (!store) {
+        const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        store = std::make_unique<UserDefaults>(fileIn(QDir(config).filePath(QStringLiteral("quillmere"))));
+    }
+    return *store;
+}
+
+void UserDefaults::useFolder(const QString &folder)
+{
+    standardStore() = std::make_unique<UserDefaults>(fileIn(folder));
+}
+
+void UserDefaults::load() const
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    QFile file(m_path);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        Log::line(QStringLiteral("reading %1 failed: %2").arg(m_path, file.errorString()));
+        return;
+    }
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    file.close();
+    if (doc.isObject()) {
+        m_values = doc.object();
+        return;
+    }
+    // Keep the unreadable file beside the new one instead of overwriting it.
+    const QString aside = m_path + QStringLiteral(".unreadable");
+    QFile::remove(aside);
+    QFile::rename(m_path, aside);
+    Log::line(QStringLiteral("settings file %1 is not a JSON object (%2); kept as %3")
+                  .arg(m_path, error.errorString(), aside));
+}
+
+void UserDefaults::save() const
+{
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        Log::line(QStringLiteral("saving %1 failed: %2").arg(m_path, file.errorString()));
+        return;
+    }
+    file.write(QJsonDocument(m_values).toJson(QJsonDocument::Indented));
+    if (!file.commit())
+        Log::line(QStringLiteral("saving %1 failed: %2").arg(m_path, file.errorString()));
+}
+
+bool UserDefaults::contains(const QString &key) const
+{
+    load();
+    return m_values.contains(key);
+}
+
+QJsonValue UserDefaults::value(const QString &key) const
+{
+    load();
+    return m_values.value(key);
+}
+
+void UserDefaults::setValue(const QString &key, const QJsonValue &value)
+{
+    load();
+    m_values.insert(key, value);
+    save();
+}
+
+void UserDefaults::remove(const QString &key)
+{
+    load();
+    if (!m_values.contains(key))
+        return;
+    m_values.remove(key);
+    save();
+}
+
+std::optional<bool> UserDefaults::boolean(const QString &key) const
+{
+    const QJsonValue v = value(key);
+    if (!v.isBool())
+        return std::nullopt;
+    return v.toBool();
+}
+
+std::optional<QString> UserDefaults::string(const QString &key) const
+{
+    const QJsonValue v = value(key);
+    if (!v.isString())
+        return std::nullopt;
+    return v.toString();
+}
+
+std::optional<double> UserDefaults::number(const QString &key) const
+{
+    const QJsonValue v = value(key);
+    if (!v.isDouble())
+        return std::nullopt;
+    return v.toDouble();
+}
+
+std::optional<qint64> UserDefaults::integer(const QString &key) const
+{
+    const std::optional<double> n = number(key);
+    if (!n || std::floor(*n) != *n)
+        return std::nullopt;
+    return static_cast<qint64>(*n);
+}
+
+std::optional<QStringList> UserDefaults::stringList(const QString &key) const
+{
+    const QJsonValue v = value(key);
+    if (!v.isArray())
+        return std::nullopt;
+    QStringList list;
+    for (const QJsonValue &entry : v.toArray()) {
+        if (entry.isString())
+            list.append(entry.toString());
+    }
+    return list;
+}
+
+bool UserDefaults::flag(const QString &key, bool fallback) const
+{
+    const QJsonValue v = value(key);
+    return v.isBool() ? v.toBool() : fallback;
+}

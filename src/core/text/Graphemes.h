@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// Counting in user-perceived characters, as the user sees text.
+namespace Graphemes {
+
+// The first `count` grapheme clusters of `text` (all of it when shorter).
+QString prefix(const QString &text, int count);
+
+// Whether `text` has more than `count` grapheme clusters.
+bool isLongerThan(const QString &text, int count);
+
+}
