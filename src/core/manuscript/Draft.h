@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// The paste draft on disk: "Entwurf.txt" in the per-user data folder,
+// UTF-8, present only while the draft is not empty.
+namespace Draft {
+
+// Empty when the platform names no data folder.
+QString path();
+// The file's text; empty when there is no file or it is not valid UTF-8.
+QString load();
+// Writes atomically; an empty text deletes the file. Failures are logged.
+void save(const QString &text);
+
+}

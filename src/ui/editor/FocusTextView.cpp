@@ -1,0 +1,586 @@
+#include "FocusTextView.h"
+
+#include "core/editor/DictationMarkup.h"
+#include "core/editor/EditorKeys.h"
+#include "core/text/LineBreaks.h"
+#include "ui/editor/DrawnCaret.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTimer>
+#include <QVariantAnimation>
+
+namespace {
+
+const QString kTyping = QStringLiteral("Tippen");
+const QString kDeleting = QStringLiteral("Löschen");
+const QString kPasting = QStringLiteral("Einsetzen");
+const QString kCutting = QStringLiteral("Ausschneiden");
+const QString kSmoothing = QStringLiteral("Glätten");
+
+constexpr int kScrollMs = 220;
+constexpr qreal kLineFragmentPadding = 5;
+constexpr qreal kDimmedAlpha = 0.45;
+
+// The document's text between two positions, paragraph breaks as "\n".
+QString textBetween(QTextDocument *document, int from, int to)
+{
+    QTextCursor cursor(document);
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    return cursor.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+}
+
+}
+
+FocusTextView::FocusTextView(QWidget *parent)
+    : QTextEdit(parent)
+    , m_ownHistory(new UndoHistory(this))
+    , m_history(m_ownHistory)
+    , m_caret(new DrawnCaret(viewport()))
+    , m_scroll(new QVariantAnimation(this))
+{
+    setAcceptRichText(false);
+    document()->setUndoRedoEnabled(false);
+    // The view draws its own caret.
+    setCursorWidth(0);
+
+    m_bodyFont = QApplication::font();
+    m_bodyFont.setPixelSize(30);
+    m_bodyColor = palette().color(QPalette::Text);
+
+    QTextFrameFormat frame = document()->rootFrame()->frameFormat();
+    frame.setMargin(0);
+    frame.setLeftMargin(kLineFragmentPadding);
+    frame.setRightMargin(kLineFragmentPadding);
+    document()->rootFrame()->setFrameFormat(frame);
+
+    m_caret->hide();
+    applyCaretLook();
+
+    m_scroll->setDuration(kScrollMs);
+    m_scroll->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_scroll, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &v) { verticalScrollBar()->setValue(qRound(v.toReal())); });
+
+    connect(document(), &QTextDocument::contentsChange, this, &FocusTextView::onContentsChange);
+    connect(this, &QTextEdit::cursorPositionChanged, this, &FocusTextView::onCursorMoved);
+    connect(this, &QTextEdit::selectionChanged, this, &FocusTextView::onCursorMoved);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (!m_caret->isHidden())
+            updateCaret();
+    });
+    restyle();
+}
+
+void FocusTextView::loadText(const QString &text, qsizetype caret)
+{
+    m_scroll->stop();
+    const QString normalized = LineBreaks::normalized(text);
+    m_recording = false;
+    setPlainText(normalized);
+    m_recording = true;
+    m_text = normalized;
+    QTextCursor cursor(document());
+    cursor.setPosition(int(qBound<qsizetype>(0, caret, m_text.size())));
+    setTextCursor(cursor);
+    restyle();
+}
+
+UndoHistory &FocusTextView::history() const
+{
+    return m_history ? *m_history : *m_ownHistory;
+}
+
+void FocusTextView::setHistory(UndoHistory *history)
+{
+    m_history = history ? history : m_ownHistory;
+}
+
+void FocusTextView::applyCaretLook()
+{
+    QColor color = m_caretColor;
+    color.setAlphaF(m_blockCaret ? 0.7 : 1.0);
+    m_caret->setColor(color);
+    m_caret->setRadius(m_blockCaret ? 1.5 : m_caretWidth * 0.5);
+    m_caret->setGlowing(m_listening);
+}
+
+void FocusTextView::setCaretColor(const QColor &color)
+{
+    m_caretColor = color;
+    applyCaretLook();
+}
+
+void FocusTextView::setBlockCaret(bool block)
+{
+    m_blockCaret = block;
+    applyCaretLook();
+    updateCaret();
+}
+
+void FocusTextView::setListening(bool listening)
+{
+    m_listening = listening;
+    applyCaretLook();
+}
+
+void FocusTextView::setBodyFont(const QFont &font)
+{
+    m_bodyFont = font;
+    restyle();
+}
+
+void FocusTextView::setBodyColor(const QColor &color)
+{
+    m_bodyColor = color;
+    restyle();
+}
+
+void FocusTextView::setMarkdownStyling(bool on)
+{
+    m_markdownStyling = on;
+    restyle();
+}
+
+void FocusTextView::setTopInset(qreal inset)
+{
+    m_topInset = inset;
+    QTextFrameFormat frame = document()->rootFrame()->frameFormat();
+    frame.setTopMargin(inset);
+    m_recording = false;
+    document()->rootFrame()->setFrameFormat(frame);
+    m_recording = true;
+    updateCaret();
+}
+
+void FocusTextView::restyle()
+{
+    document()->setDefaultFont(m_bodyFont);
+    QPalette colors = palette();
+    colors.setColor(QPalette::Text, m_bodyColor);
+    setPalette(colors);
+
+    m_activeParagraph = textCursor().block().blockNumber();
+    // Plain styling: the body font and colour over everything, dictation
+    // dimming included. Formats only; the characters stay as they are.
+    m_recording = false;
+    QTextCursor all(document());
+    all.select(QTextCursor::Document);
+    all.setCharFormat(QTextCharFormat());
+    m_recording = true;
+    if (m_markdownStyling)
+        Q_EMIT restyleRequested();
+
+    setCurrentCharFormat(QTextCharFormat());
+    viewport()->update();
+    updateCaret();
+}
+
+bool FocusTextView::event(QEvent *event)
+{
+    // Claim the keys this view acts on before any window shortcut does.
+    if (event->type() == QEvent::ShortcutOverride && hasFocus()) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const EditorKeys::Equivalent eq = EditorKeys::equivalent(key->key(), key->modifiers(), key->nativeScanCode());
+        using enum EditorKeys::Command;
+        const bool handled = (eq.command == SelectMood) ? bool(onSelectMoodIndex)
+            : (eq.command == ToggleDictation)           ? bool(onToggleDictation)
+                                                        : eq.command != None;
+        if (handled || (key->key() == Qt::Key_Escape && !isComposing())) {
+            event->accept();
+            return true;
+        }
+    }
+    return QTextEdit::event(event);
+}
+
+bool FocusTextView::performKeyEquivalent(QKeyEvent *event)
+{
+    if (!hasFocus())
+        return false;
+    const EditorKeys::Equivalent eq = EditorKeys::equivalent(event->key(), event->modifiers(), event->nativeScanCode());
+    using enum EditorKeys::Command;
+    switch (eq.command) {
+    case None:
+        return false;
+    case Commit:
+        if (onCommit)
+            onCommit();
+        return true;
+    case SelectMood:
+        if (!onSelectMoodIndex)
+            return false;
+        onSelectMoodIndex(eq.moodIndex);
+        return true;
+    case ToggleDictation:
+        if (!onToggleDictation)
+            return false;
+        onToggleDictation();
+        return true;
+    case SelectAll:
+        selectAll();
+        return true;
+    case Copy:
+        copy();
+        return true;
+    case Cut:
+        cut();
+        return true;
+    case Paste:
+        paste();
+        return true;
+    case Undo:
+        undo();
+        return true;
+    case Redo:
+        redo();
+        return true;
+    }
+    return false;
+}
+
+void FocusTextView::keyPressEvent(QKeyEvent *event)
+{
+    if (performKeyEquivalent(event)) {
+        event->accept();
+        return;
+    }
+    if (!isComposing() && onEmojiKey && onEmojiKey(event)) {
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && !isComposing()) {
+        if (onCancel)
+            onCancel();
+        event->accept();
+        return;
+    }
+    if (m_dictationRange) {
+        endDictation();
+        if (onTypingWhileDictating)
+            onTypingWhileDictating();
+    }
+    if (EditorKeys::isPlainKeystroke(event->key(), event->modifiers(), event->isAutoRepeat()) && onKeystroke)
+        onKeystroke();
+
+    const bool deleting = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
+    m_editContext = deleting ? EditContext{kDeleting, UndoHistory::Joining::Deleting}
+                             : EditContext{kTyping, UndoHistory::Joining::Typing};
+    m_justEdited = false;
+    QTextEdit::keyPressEvent(event);
+    m_editContext.reset();
+}
+
+void FocusTextView::inputMethodEvent(QInputMethodEvent *event)
+{
+    m_composing = !event->preeditString().isEmpty();
+    m_editContext = EditContext{kTyping, UndoHistory::Joining::Typing};
+    QTextEdit::inputMethodEvent(event);
+    m_editContext.reset();
+}
+
+QVariant FocusTextView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    // Input-method popups sit at the drawn caret.
+    if (query == Qt::ImCursorRectangle && !m_caret->targetRect().isNull())
+        return m_caret->targetRect().translated(viewport()->pos());
+    return QTextEdit::inputMethodQuery(query);
+}
+
+void FocusTextView::onContentsChange(int position, int removed, int added)
+{
+    // A document may count its closing paragraph mark in a change.
+    const int documentLength = document()->characterCount() - 1;
+    removed = qMin<qsizetype>(removed, m_text.size() - position);
+    added = qMin(added, documentLength - position);
+    if (removed < 0 || added < 0)
+        return;
+    const QString inserted = textBetween(document(), position, position + added);
+    const QString gone = m_text.mid(position, removed);
+    if (gone == inserted)
+        return; // formatting only
+    m_text.replace(position, removed, inserted);
+    m_justEdited = true;
+    if (!m_recording)
+        return;
+    const EditContext context = m_editContext.value_or(EditContext{kTyping, UndoHistory::Joining::Typing});
+    history().record({position, gone, inserted}, context.actionName, context.joining, m_caretBeforeEdit);
+    // The rest of a compound change belongs to the same step.
+    if (m_editContext && m_editContext->joining == UndoHistory::Joining::Never)
+        m_editContext->joining = UndoHistory::Joining::Continue;
+}
+
+void FocusTextView::onCursorMoved()
+{
+    if (!m_justEdited)
+        history().breakJoining();
+    m_justEdited = false;
+    m_caretBeforeEdit = textCursor().position();
+    followCaretWithMarkdown();
+    // After the layout has settled.
+    QTimer::singleShot(0, this, [this] {
+        updateCaret();
+        if (onTextContextChange)
+            onTextContextChange();
+    });
+}
+
+void FocusTextView::followCaretWithMarkdown()
+{
+    if (!m_markdownStyling || isComposing() || isDictating())
+        return;
+    const int paragraph = document()->findBlock(textCursor().selectionStart()).blockNumber();
+    if (paragraph == m_activeParagraph)
+        return;
+    const int previous = m_activeParagraph;
+    m_activeParagraph = paragraph;
+    Q_EMIT activeParagraphChanged(previous, paragraph);
+    viewport()->update();
+}
+
+void FocusTextView::recordedEdit(const QString &actionName, const std::function<void()> &edit)
+{
+    m_editContext = EditContext{actionName, UndoHistory::Joining::Never};
+    edit();
+    m_editContext.reset();
+}
+
+void FocusTextView::applyStep(const UndoHistory::Step &step, bool forward)
+{
+    m_recording = false;
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    auto apply = [&](const UndoHistory::Edit &e, const QString &from, const QString &to) {
+        cursor.setPosition(int(e.position));
+        cursor.setPosition(int(e.position + from.size()), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        cursor.insertText(to);
+    };
+    if (forward) {
+        for (const UndoHistory::Edit &e : step.edits)
+            apply(e, e.removed, e.inserted);
+    } else {
+        for (auto e = step.edits.crbegin(); e != step.edits.crend(); ++e)
+            apply(*e, e->inserted, e->removed);
+    }
+    cursor.endEditBlock();
+    m_recording = true;
+
+    const UndoHistory::Edit &last = step.edits.last();
+    const qsizetype caret = forward ? last.position + last.inserted.size() : step.caretBefore;
+    QTextCursor placed(document());
+    placed.setPosition(int(qBound<qsizetype>(0, caret, m_text.size())));
+    setTextCursor(placed);
+    history().breakJoining();
+}
+
+void FocusTextView::undo()
+{
+    if (const std::optional<UndoHistory::Step> step = history().takeUndo())
+        applyStep(*step, false);
+}
+
+void FocusTextView::redo()
+{
+    if (const std::optional<UndoHistory::Step> step = history().takeRedo())
+        applyStep(*step, true);
+}
+
+void FocusTextView::cut()
+{
+    recordedEdit(kCutting, [this] { QTextEdit::cut(); });
+}
+
+void FocusTextView::paste()
+{
+    recordedEdit(kPasting, [this] { QTextEdit::paste(); });
+}
+
+void FocusTextView::performFindPanelAction(int tag)
+{
+    Q_UNUSED(tag)
+    // Find is offered only where a host allows it; the find bar comes with the docs window.
+    if (!m_allowsFind)
+        return;
+}
+
+std::optional<QFont> FocusTextView::fontAtCaret(qsizetype position) const
+{
+    for (qsizetype index : {position, position - 1, position + 1}) {
+        if (index < 0 || index >= m_text.size() || m_text.at(index) == QLatin1Char('\n'))
+            continue;
+        QTextCursor cursor(document());
+        cursor.setPosition(int(index + 1));
+        QFont font = cursor.charFormat().font().resolve(document()->defaultFont());
+        // Display formats laid over the paragraph (hidden syntax shrinks to a tiny font).
+        const QTextBlock block = document()->findBlock(int(index));
+        const int offset = int(index) - block.position();
+        for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+            if (offset >= range.start && offset < range.start + range.length)
+                font = range.format.font().resolve(font);
+        }
+        const qreal size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();
+        if (size > 1)
+            return font;
+    }
+    return std::nullopt;
+}
+
+QTextCursor FocusTextView::cursorFor(Range range) const
+{
+    QTextCursor cursor(document());
+    cursor.setPosition(int(range.location));
+    cursor.setPosition(int(range.end()), QTextCursor::KeepAnchor);
+    return cursor;
+}
+
+void FocusTextView::updateCaret()
+{
+    const QTextCursor cursor = textCursor();
+    if (!isVisible() || !hasFocus() || cursor.hasSelection()) {
+        m_caret->stopBlink();
+        m_caret->hide();
+        return;
+    }
+    const QFontMetricsF metrics(fontAtCaret(cursor.position()).value_or(m_bodyFont));
+    const qreal lineHeight = metrics.ascent() + metrics.descent();
+    const QRectF line = cursorRect(cursor);
+    const qreal x = m_blockCaret ? line.left() : line.left() - 1;
+    const qreal width = m_blockCaret ? metrics.horizontalAdvance(QLatin1Char('M')) : m_caretWidth;
+    const qreal height = qMin(1.1 * lineHeight, line.height());
+    // Stands on the bottom of the line.
+    m_caret->moveTo(QRectF(x, line.bottom() - height, width, height));
+    keepCaretOnWritingLine();
+}
+
+QRectF FocusTextView::caretRect() const
+{
+    return m_caret->isHidden() ? QRectF() : m_caret->targetRect();
+}
+
+bool FocusTextView::isCaretPulsing() const
+{
+    return m_caret->isPulsing();
+}
+
+void FocusTextView::keepCaretOnWritingLine()
+{
+    if (m_writingLine <= 0)
+        return;
+    QScrollBar *bar = verticalScrollBar();
+    const qreal lineTop = cursorRect().top() + bar->value();
+    const qreal target = qBound<qreal>(0, lineTop - m_writingLine, bar->maximum());
+    const qreal current = m_scroll->state() == QAbstractAnimation::Running ? m_scroll->endValue().toReal()
+                                                                           : bar->value();
+    if (qAbs(current - target) <= 0.5)
+        return;
+    m_scroll->stop();
+    m_scroll->setStartValue(qreal(bar->value()));
+    m_scroll->setEndValue(target);
+    m_scroll->start();
+}
+
+void FocusTextView::focusInEvent(QFocusEvent *event)
+{
+    QTextEdit::focusInEvent(event);
+    updateCaret();
+}
+
+void FocusTextView::focusOutEvent(QFocusEvent *event)
+{
+    QTextEdit::focusOutEvent(event);
+    updateCaret();
+}
+
+void FocusTextView::resizeEvent(QResizeEvent *event)
+{
+    QTextEdit::resizeEvent(event);
+    updateCaret();
+}
+
+void FocusTextView::beginDictation()
+{
+    QTextCursor cursor = textCursor();
+    if (cursor.hasSelection())
+        recordedEdit(kDeleting, [&] { cursor.removeSelectedText(); });
+    m_dictationRange = Range{cursor.selectionStart(), 0};
+}
+
+void FocusTextView::showDictation(const QString &confirmed, const QString &tentative)
+{
+    if (!m_dictationRange || m_dictationRange->end() > m_text.size())
+        return;
+    const Range range = *m_dictationRange;
+    const QChar before = range.location == 0 ? QLatin1Char('\n') : m_text.at(range.location - 1);
+    const DictationMarkup markup = DictationMarkup::compose(before, confirmed, tentative);
+
+    const QTextCharFormat typing = currentCharFormat();
+    QTextCharFormat dimmed = typing;
+    QColor dim = m_bodyColor;
+    dim.setAlphaF(kDimmedAlpha);
+    dimmed.setForeground(dim);
+
+    // Shown, not typed: none of this is an undo step.
+    m_recording = false;
+    QTextCursor cursor = cursorFor(range);
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    cursor.insertText(markup.confirmed, typing);
+    cursor.insertText(markup.tentative, dimmed);
+    cursor.endEditBlock();
+    m_recording = true;
+
+    m_dictationRange = Range{range.location, markup.text().size()};
+    QTextCursor caret(document());
+    caret.setPosition(int(m_dictationRange->end()));
+    setTextCursor(caret);
+    setCurrentCharFormat(typing);
+}
+
+std::optional<FocusTextView::Range> FocusTextView::endDictation()
+{
+    if (!m_dictationRange)
+        return std::nullopt;
+    const Range range = *m_dictationRange;
+    m_dictationRange.reset();
+    if (range.end() > m_text.size())
+        return std::nullopt;
+    QTextCharFormat body;
+    body.setForeground(m_bodyColor);
+    m_recording = false;
+    cursorFor(range).mergeCharFormat(body);
+    m_recording = true;
+    // The dictated text went in unrecorded; older steps no longer fit.
+    history().removeAllActions();
+    if (m_markdownStyling)
+        restyle();
+    QTimer::singleShot(0, this, [this] { updateCaret(); });
+    return range;
+}
+
+bool FocusTextView::replace(Range range, const QString &expected, const QString &replacement)
+{
+    if (range.location < 0 || range.end() > m_text.size() || m_text.mid(range.location, range.length) != expected)
+        return false;
+    const qsizetype caret = textCursor().selectionStart();
+    recordedEdit(kSmoothing, [&] { cursorFor(range).insertText(replacement, currentCharFormat()); });
+    if (caret == range.end()) {
+        QTextCursor placed(document());
+        placed.setPosition(int(range.location + replacement.size()));
+        setTextCursor(placed);
+    }
+    return true;
+}
+
+void FocusTextView::clearUndoably(const QString &actionName)
+{
+    if (m_text.isEmpty())
+        return;
+    recordedEdit(actionName, [this] { cursorFor(Range{0, m_text.size()}).removeSelectedText(); });
+}

@@ -1,0 +1,139 @@
+#include "core/manuscript/Draft.h"
+#include "core/manuscript/Manuscript.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestManuscript : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void draftLivesInDataFolder();
+    void saveAndLoad_data();
+    void saveAndLoad();
+    void emptySaveDeletesAndIsSilentWithoutFile();
+    void unreadableDraftStartsEmpty();
+    void failedSaveIsLoggedAndHarmsNothing();
+    void caretOfNewManuscript_data();
+    void caretOfNewManuscript();
+    void replaceText();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_data;
+};
+
+void TestManuscript::init()
+{
+    m_data = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_DATA_HOME", m_data->path().toUtf8());
+}
+
+void TestManuscript::draftLivesInDataFolder()
+{
+    QCOMPARE(Draft::path(), m_data->filePath(QStringLiteral("Quillmere/Entwurf.txt")));
+}
+
+void TestManuscript::saveAndLoad_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("abc") << "abc" << QByteArray("abc");
+    QTest::newRow("umlaut and emoji") << "Grüße \U0001F600" << QByteArray("Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x98\x80");
+    QTest::newRow("no newline added") << "zwei\nZeilen" << QByteArray("zwei\nZeilen");
+}
+
+void TestManuscript::saveAndLoad()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QVERIFY(!QDir(m_data->filePath(QStringLiteral("Quillmere"))).exists());
+    Draft::save(text);
+    QFile file(Draft::path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), bytes);
+    QCOMPARE(Draft::load(), text);
+    QCOMPARE(Manuscript::pasteDraft()->text, text);
+}
+
+void TestManuscript::emptySaveDeletesAndIsSilentWithoutFile()
+{
+    Draft::save(QStringLiteral("abc"));
+    QVERIFY(QFile::exists(Draft::path()));
+    Draft::save(QString());
+    QVERIFY(!QFile::exists(Draft::path()));
+    Draft::save(QString());
+    QVERIFY(!QFile::exists(Draft::path()));
+    QCOMPARE(Draft::load(), QString());
+}
+
+void TestManuscript::unreadableDraftStartsEmpty()
+{
+    QDir().mkpath(QFileInfo(Draft::path()).absolutePath());
+    QFile file(Draft::path());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("ok \xff\xfe broken");
+    file.close();
+    QCOMPARE(Draft::load(), QString());
+    const auto draft = Manuscript::pasteDraft();
+    QCOMPARE(draft->text, QString());
+    // The next save overwrites the broken file.
+    draft->text = QStringLiteral("neu");
+    draft->store();
+    QCOMPARE(Draft::load(), QStringLiteral("neu"));
+}
+
+void TestManuscript::failedSaveIsLoggedAndHarmsNothing()
+{
+    // A file where the draft's folder belongs makes the save fail.
+    QFile blocker(m_data->filePath(QStringLiteral("Quillmere")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.write("someone else's file");
+    blocker.close();
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^Quillmere: saving the draft failed: ")));
+    Draft::save(QStringLiteral("Text"));
+    QVERIFY(blocker.open(QIODevice::ReadOnly));
+    QCOMPARE(blocker.readAll(), QByteArray("someone else's file"));
+    QCOMPARE(Draft::load(), QString());
+}
+
+void TestManuscript::caretOfNewManuscript_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    QTest::newRow("five letters") << "Hallo" << 5;
+    QTest::newRow("one BMP and one astral character") << "\u00e4\U0001F600" << 3;
+    QTest::newRow("empty") << "" << 0;
+}
+
+void TestManuscript::caretOfNewManuscript()
+{
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    Manuscript manuscript(QStringLiteral("x"), text, [](const QString &) {});
+    QCOMPARE(manuscript.selection.location, caret);
+    QCOMPARE(manuscript.selection.length, 0);
+}
+
+void TestManuscript::replaceText()
+{
+    QStringList stored;
+    Manuscript manuscript(QStringLiteral("/doc.md"), QStringLiteral("- [ ] a"), [&](const QString &t) { stored << t; });
+    manuscript.history().record({0, "", "x"}, QStringLiteral("Tippen"), UndoHistory::Joining::Typing, 0);
+
+    manuscript.replaceText(QStringLiteral("- [ ] a"));
+    QVERIFY(stored.isEmpty());
+    QVERIFY(manuscript.history().canUndo());
+
+    manuscript.replaceText(QStringLiteral("- [x] a"));
+    QCOMPARE(stored, QStringList{"- [x] a"});
+    QCOMPARE(manuscript.text, QStringLiteral("- [x] a"));
+    QVERIFY(!manuscript.history().canUndo());
+}
+
+QTEST_GUILESS_MAIN(TestManuscript)
+#include "tst_Manuscript.moc"

@@ -1,0 +1,435 @@
+#include "core/manuscript/Manuscript.h"
+#include "ui/editor/FocusTextView.h"
+
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+
+namespace {
+
+// A window whose own key handler shows which presses fell through the view.
+class Host : public QWidget
+{
+public:
+    Host()
+    {
+        view = new FocusTextView(this);
+        view->resize(600, 400);
+        resize(600, 400);
+    }
+    FocusTextView *view;
+    QList<QKeyCombination> reached;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        // Test input presses the modifier keys on their own first.
+        const int key = event->key();
+        if (key != Qt::Key_Control && key != Qt::Key_Shift && key != Qt::Key_Alt && key != Qt::Key_Meta)
+            reached << event->keyCombination();
+    }
+};
+
+// Counts the viewport's repainted rectangles.
+class PaintSpy : public QObject
+{
+public:
+    QList<QRect> rects;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            rects << static_cast<QPaintEvent *>(event)->rect();
+        return false;
+    }
+};
+
+}
+
+class TestFocusTextView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void commandKeys_data();
+    void commandKeys();
+    void escapeDuringCompositionEndsIt();
+    void keystrokeClicks_data();
+    void keystrokeClicks();
+    void undoAcrossManuscriptSwitch();
+    void loadingIsNeverRecorded();
+    void typingJoinsUntilTheCaretMoves();
+    void typingDuringDictation();
+    void showDictationSpacing_data();
+    void showDictationSpacing();
+    void replaceOnlyWhereExpected();
+    void clearUndoably();
+    void textKeptExactly();
+    void caretAfterFinalNewline();
+    void caretAnswersInputMethod();
+    void writingLineClamped_data();
+    void writingLineClamped();
+    void blinkRepaintsOnlyTheCaret();
+
+private:
+    void type(const QString &text) { QTest::keyClicks(m_host->view, text); }
+    std::unique_ptr<Host> m_host;
+};
+
+void TestFocusTextView::init()
+{
+    m_host = std::make_unique<Host>();
+    m_host->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
+    m_host->view->setFocus();
+    QVERIFY(m_host->view->hasFocus());
+}
+
+void TestFocusTextView::cleanup()
+{
+    m_host.reset();
+}
+
+void TestFocusTextView::commandKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("callbacksSet");
+    QTest::addColumn<QString>("called");
+    QTest::addColumn<bool>("fallsThrough");
+
+    const int ctrl = Qt::ControlModifier;
+    QTest::newRow("escape") << int(Qt::Key_Escape) << 0 << true << "cancel" << false;
+    QTest::newRow("escape unset is swallowed") << int(Qt::Key_Escape) << 0 << false << "" << false;
+    QTest::newRow("ctrl return") << int(Qt::Key_Return) << ctrl << true << "commit" << false;
+    QTest::newRow("ctrl return unset is swallowed") << int(Qt::Key_Return) << ctrl << false << "" << false;
+    QTest::newRow("ctrl 2") << int(Qt::Key_2) << ctrl << true << "mood 1" << false;
+    QTest::newRow("ctrl 1 unset falls through") << int(Qt::Key_1) << ctrl << false << "" << true;
+    QTest::newRow("ctrl d") << int(Qt::Key_D) << ctrl << true << "dictation" << false;
+    QTest::newRow("ctrl d unset falls through") << int(Qt::Key_D) << ctrl << false << "" << true;
+}
+
+void TestFocusTextView::commandKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, callbacksSet);
+    QFETCH(QString, called);
+    QFETCH(bool, fallsThrough);
+
+    FocusTextView *view = m_host->view;
+    QStringList calls;
+    if (callbacksSet) {
+        view->onCancel = [&] { calls << QStringLiteral("cancel"); };
+        view->onCommit = [&] { calls << QStringLiteral("commit"); };
+        view->onSelectMoodIndex = [&](int i) { calls << QStringLiteral("mood %1").arg(i); };
+        view->onToggleDictation = [&] { calls << QStringLiteral("dictation"); };
+    }
+    QTest::keyClick(view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(calls, called.isEmpty() ? QStringList() : QStringList{called});
+    QCOMPARE(!m_host->reached.isEmpty(), fallsThrough);
+    QCOMPARE(view->text(), QString());
+}
+
+void TestFocusTextView::escapeDuringCompositionEndsIt()
+{
+    FocusTextView *view = m_host->view;
+    int cancels = 0;
+    view->onCancel = [&] { ++cancels; };
+    QInputMethodEvent compose(QStringLiteral("a"), {});
+    QApplication::sendEvent(view, &compose);
+    QTest::keyClick(view, Qt::Key_Escape);
+    QCOMPARE(cancels, 0);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("ä"));
+    QApplication::sendEvent(view, &commit);
+    QCOMPARE(view->text(), QStringLiteral("ä"));
+    QTest::keyClick(view, Qt::Key_Escape);
+    QCOMPARE(cancels, 1);
+}
+
+void TestFocusTextView::keystrokeClicks_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("autoRepeat");
+    QTest::addColumn<int>("clicks");
+
+    QTest::newRow("letter") << int(Qt::Key_A) << 0 << "a" << false << 1;
+    QTest::newRow("held down") << int(Qt::Key_A) << 0 << "a" << true << 0;
+    QTest::newRow("shift") << int(Qt::Key_A) << int(Qt::ShiftModifier) << "A" << false << 1;
+    QTest::newRow("alt") << int(Qt::Key_A) << int(Qt::AltModifier) << "" << false << 1;
+    QTest::newRow("ctrl chord") << int(Qt::Key_A) << int(Qt::ControlModifier) << "" << false << 0;
+    QTest::newRow("arrow") << int(Qt::Key_Left) << 0 << "" << false << 0;
+}
+
+void TestFocusTextView::keystrokeClicks()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(bool, autoRepeat);
+    QFETCH(int, clicks);
+    int count = 0;
+    m_host->view->onKeystroke = [&] { ++count; };
+    QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text, autoRepeat);
+    QApplication::sendEvent(m_host->view, &press);
+    QCOMPARE(count, clicks);
+}
+
+void TestFocusTextView::undoAcrossManuscriptSwitch()
+{
+    FocusTextView *view = m_host->view;
+    Manuscript a(QStringLiteral("a"), QString(), [](const QString &) {});
+    Manuscript b(QStringLiteral("b"), QStringLiteral("B:"), [](const QString &) {});
+    auto show = [&](Manuscript &m) {
+        view->setHistory(&m.history());
+        view->loadText(m.text, m.selection.location);
+    };
+    auto leave = [&](Manuscript &m) {
+        m.text = view->text();
+        m.selection.location = view->textCursor().position();
+    };
+
+    show(a);
+    type(QStringLiteral("eins"));
+    leave(a);
+    show(b);
+    type(QStringLiteral("zwei"));
+    QCOMPARE(view->text(), QStringLiteral("B:zwei"));
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(view->text(), QStringLiteral("B:"));
+    leave(b);
+
+    show(a);
+    QCOMPARE(view->text(), QStringLiteral("eins"));
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(view->text(), QString());
+    QVERIFY(!a.history().canUndo());
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(view->text(), QStringLiteral("eins"));
+    QCOMPARE(view->textCursor().position(), 4);
+
+    // b's step taken back is still there to redo.
+    leave(a);
+    show(b);
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(view->text(), QStringLiteral("B:zwei"));
+}
+
+void TestFocusTextView::loadingIsNeverRecorded()
+{
+    FocusTextView *view = m_host->view;
+    view->loadText(QStringLiteral("ganzer Text"), 0);
+    view->setTopInset(40);
+    view->setBodyFont(QFont(QStringLiteral("Noto Serif"), 20));
+    view->restyle();
+    QVERIFY(!view->history().canUndo());
+}
+
+void TestFocusTextView::typingJoinsUntilTheCaretMoves()
+{
+    FocusTextView *view = m_host->view;
+    type(QStringLiteral("Hallo"));
+    QTest::keyClick(view, Qt::Key_Left);
+    type(QStringLiteral("X"));
+    QCOMPARE(view->text(), QStringLiteral("HallXo"));
+    QCOMPARE(view->history().undoActionName(), QStringLiteral("Tippen"));
+    QTest::keyClick(view, Qt::Key_Backspace);
+    QTest::keyClick(view, Qt::Key_Backspace);
+    QCOMPARE(view->history().undoActionName(), QStringLiteral("Löschen"));
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(view->text(), QStringLiteral("HallXo"));
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(view->text(), QStringLiteral("Hallo"));
+    QCOMPARE(view->textCursor().position(), 4);
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(view->text(), QString());
+}
+
+void TestFocusTextView::typingDuringDictation()
+{
+    FocusTextView *view = m_host->view;
+    int interruptions = 0;
+    view->onTypingWhileDictating = [&] { ++interruptions; };
+    type(QStringLiteral("Hallo"));
+    view->beginDictation();
+    view->showDictation(QStringLiteral("Welt"), QStringLiteral("wie"));
+    QCOMPARE(view->text(), QStringLiteral("Hallo Welt wie"));
+    type(QStringLiteral("x"));
+    QCOMPARE(interruptions, 1);
+    QVERIFY(!view->isDictating());
+    QCOMPARE(view->text(), QStringLiteral("Hallo Welt wiex"));
+    // Only the typed key is a step; the dictation took the older history with it.
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(view->text(), QStringLiteral("Hallo Welt wie"));
+    QVERIFY(!view->history().canUndo());
+    // The tentative words no longer look dimmed.
+    QTextCursor cursor(view->document());
+    cursor.setPosition(view->text().size());
+    QVERIFY(cursor.charFormat().foreground().color().alphaF() > 0.99);
+}
+
+void TestFocusTextView::showDictationSpacing_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("start of text") << "" << "Hallo Welt";
+    QTest::newRow("after a word") << "Wort" << "Wort Hallo Welt";
+    QTest::newRow("after a space") << "Wort " << "Wort Hallo Welt";
+    QTest::newRow("after a newline") << "Wort\n" << "Wort\nHallo Welt";
+}
+
+void TestFocusTextView::showDictationSpacing()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    FocusTextView *view = m_host->view;
+    view->loadText(before, before.size());
+    view->beginDictation();
+    view->showDictation(QStringLiteral(" Hallo"), QStringLiteral("Welt "));
+    QCOMPARE(view->text(), after);
+    QCOMPARE(view->textCursor().position(), after.size());
+    // The tentative word is dimmed, the confirmed one is not.
+    QTextCursor cursor(view->document());
+    cursor.setPosition(after.size());
+    QVERIFY(qAbs(cursor.charFormat().foreground().color().alphaF() - 0.45) < 0.01);
+    cursor.setPosition(after.indexOf(QStringLiteral("Hallo")) + 1);
+    QVERIFY(cursor.charFormat().foreground().color().alphaF() > 0.99 || !cursor.charFormat().hasProperty(QTextFormat::ForegroundBrush));
+    const auto range = view->endDictation();
+    QVERIFY(range);
+    QCOMPARE(range->end(), after.size());
+    QVERIFY(!view->history().canUndo());
+}
+
+void TestFocusTextView::replaceOnlyWhereExpected()
+{
+    FocusTextView *view = m_host->view;
+    view->loadText(QStringLiteral("ähm also gut"), 12);
+    QVERIFY(view->replace({0, 8}, QStringLiteral("ähm also"), QStringLiteral("Also")));
+    QCOMPARE(view->text(), QStringLiteral("Also gut"));
+    QCOMPARE(view->history().undoActionName(), QStringLiteral("Glätten"));
+    QCOMPARE(view->textCursor().position(), 8);
+    QVERIFY(!view->replace({0, 4}, QStringLiteral("Ahem"), QStringLiteral("x")));
+    QVERIFY(!view->replace({5, 10}, QStringLiteral("gut"), QStringLiteral("x")));
+    QCOMPARE(view->text(), QStringLiteral("Also gut"));
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(view->text(), QStringLiteral("ähm also gut"));
+    // Undone, the caret returns to where it stood before.
+    QCOMPARE(view->textCursor().position(), 12);
+    QVERIFY(!view->history().canUndo());
+}
+
+void TestFocusTextView::clearUndoably()
+{
+    FocusTextView *view = m_host->view;
+    type(QStringLiteral("zu liefern"));
+    view->clearUndoably(QStringLiteral("Einsetzen"));
+    QCOMPARE(view->text(), QString());
+    QCOMPARE(view->history().undoActionName(), QStringLiteral("Einsetzen"));
+    view->clearUndoably(QStringLiteral("Einsetzen"));
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(view->text(), QStringLiteral("zu liefern"));
+}
+
+void TestFocusTextView::textKeptExactly()
+{
+    FocusTextView *view = m_host->view;
+    const QString special = QStringLiteral("a\u00a0b\u2028c \U0001F600");
+    view->loadText(special + QStringLiteral("\r\nd"), 0);
+    QCOMPARE(view->text(), special + QStringLiteral("\nd"));
+    QTextCursor end(view->document());
+    end.movePosition(QTextCursor::End);
+    view->setTextCursor(end);
+    type(QStringLiteral("e"));
+    QTest::keyClick(view, Qt::Key_Return);
+    type(QStringLiteral("f"));
+    QCOMPARE(view->text(), special + QStringLiteral("\nde\nf"));
+}
+
+void TestFocusTextView::caretAfterFinalNewline()
+{
+    FocusTextView *view = m_host->view;
+    view->loadText(QStringLiteral("abc\n"), 0);
+    QTRY_VERIFY(!view->caretRect().isNull());
+    const QRectF first = view->caretRect();
+    QTextCursor end(view->document());
+    end.movePosition(QTextCursor::End);
+    view->setTextCursor(end);
+    QTRY_VERIFY(view->caretRect().top() > first.bottom() - 1);
+    const QRectF last = view->caretRect();
+    const QFontMetricsF metrics(view->bodyFont());
+    QVERIFY(last.height() >= metrics.ascent() + metrics.descent() - 0.5);
+    QCOMPARE(last.left(), first.left());
+}
+
+void TestFocusTextView::caretAnswersInputMethod()
+{
+    FocusTextView *view = m_host->view;
+    type(QStringLiteral("Hallo"));
+    QTRY_VERIFY(!view->caretRect().isNull());
+    const QRectF caret = view->caretRect().translated(view->viewport()->pos());
+    QTRY_COMPARE(view->inputMethodQuery(Qt::ImCursorRectangle).toRectF(), caret);
+}
+
+void TestFocusTextView::writingLineClamped_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<bool>("atEnd");
+    QString many;
+    for (int i = 0; i < 60; ++i)
+        many += QStringLiteral("Zeile %1\n").arg(i);
+    QTest::newRow("short text stays at the top") << "eine Zeile" << 10 << false;
+    QTest::newRow("near the top of a long text") << many << 3 << false;
+    QTest::newRow("end of a long text") << many << int(many.size()) << true;
+}
+
+void TestFocusTextView::writingLineClamped()
+{
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    QFETCH(bool, atEnd);
+    FocusTextView *view = m_host->view;
+    view->setWritingLine(250);
+    view->loadText(text, caret);
+    type(QStringLiteral("x"));
+    QTest::qWait(400);
+    QScrollBar *bar = view->verticalScrollBar();
+    QVERIFY(bar->value() >= 0);
+    QVERIFY(bar->value() <= bar->maximum());
+    if (atEnd) {
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), bar->maximum());
+    } else {
+        QCOMPARE(bar->value(), 0);
+    }
+}
+
+void TestFocusTextView::blinkRepaintsOnlyTheCaret()
+{
+    FocusTextView *view = m_host->view;
+    type(QStringLiteral("Ruhe"));
+    QTRY_VERIFY(view->isCaretPulsing());
+    const QRect caret = view->caretRect().toAlignedRect();
+    PaintSpy spy;
+    view->viewport()->installEventFilter(&spy);
+    QTest::qWait(800);
+    view->viewport()->removeEventFilter(&spy);
+    QVERIFY(!spy.rects.isEmpty());
+    // Room for the glow margin, nothing like the whole view.
+    const QRect allowed = caret.adjusted(-12, -12, 12, 12);
+    for (const QRect &r : spy.rects)
+        QVERIFY2(allowed.contains(r), qPrintable(QStringLiteral("repainted %1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
+
+    view->clearFocus();
+    QVERIFY(!view->isCaretPulsing());
+    QVERIFY(view->caretRect().isNull());
+}
+
+QTEST_MAIN(TestFocusTextView)
+#include "tst_FocusTextView.moc"
