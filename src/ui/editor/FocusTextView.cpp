@@ -4,6 +4,7 @@
 #include "core/editor/EditorKeys.h"
 #include "core/text/LineBreaks.h"
 #include "ui/editor/DrawnCaret.h"
+#include "ui/editor/WritingLayout.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -46,6 +47,7 @@ FocusTextView::FocusTextView(QWidget *parent)
     , m_scroll(new QVariantAnimation(this))
 {
     setAcceptRichText(false);
+    document()->setDocumentLayout(new WritingLayout(document()));
     document()->setUndoRedoEnabled(false);
     // The view draws its own caret.
     setCursorWidth(0);
@@ -85,6 +87,7 @@ void FocusTextView::loadText(const QString &text, qsizetype caret)
     m_recording = false;
     setPlainText(normalized);
     m_recording = true;
+    m_charactersFormatted = false;
     m_text = normalized;
     QTextCursor cursor(document());
     cursor.setPosition(int(qBound<qsizetype>(0, caret, m_text.size())));
@@ -161,19 +164,26 @@ void FocusTextView::setTopInset(qreal inset)
 
 void FocusTextView::restyle()
 {
-    document()->setDefaultFont(m_bodyFont);
-    QPalette colors = palette();
-    colors.setColor(QPalette::Text, m_bodyColor);
-    setPalette(colors);
+    // Setting the font lays out the whole document again, even an equal one.
+    if (document()->defaultFont() != m_bodyFont)
+        document()->setDefaultFont(m_bodyFont);
+    if (palette().color(QPalette::Text) != m_bodyColor) {
+        QPalette colors = palette();
+        colors.setColor(QPalette::Text, m_bodyColor);
+        setPalette(colors);
+    }
 
     m_activeParagraph = textCursor().block().blockNumber();
-    // Plain styling: the body font and colour over everything, dictation
-    // dimming included. Formats only; the characters stay as they are.
-    m_recording = false;
-    QTextCursor all(document());
-    all.select(QTextCursor::Document);
-    all.setCharFormat(QTextCharFormat());
-    m_recording = true;
+    // Plain styling: the body font and colour over everything. Only
+    // dictation marks characters with formats of their own.
+    if (m_charactersFormatted) {
+        m_recording = false;
+        QTextCursor all(document());
+        all.select(QTextCursor::Document);
+        all.setCharFormat(QTextCharFormat());
+        m_recording = true;
+        m_charactersFormatted = false;
+    }
     if (m_markdownStyling)
         Q_EMIT restyleRequested();
 
@@ -535,6 +545,7 @@ void FocusTextView::showDictation(const QString &confirmed, const QString &tenta
     cursor.insertText(markup.tentative, dimmed);
     cursor.endEditBlock();
     m_recording = true;
+    m_charactersFormatted = true;
 
     m_dictationRange = Range{range.location, markup.text().size()};
     QTextCursor caret(document());

@@ -138,6 +138,7 @@ private:
     bool m_recording = true;
     bool m_justEdited = false;
     bool m_composing = false;
+    bool m_charactersFormatted = false;
     qsizetype m_caretBeforeEdit = 0;
 
     QColor m_caretColor = Qt::white;

@@ -1,0 +1,260 @@
+#include "WritingLayout.h"
+
+#include <QPainter>
+#include <QStyle>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <climits>
+
+namespace {
+
+qreal lineAdvance(const QTextLine &line, const QTextBlockFormat &format)
+{
+    const qreal natural = line.height();
+    switch (format.lineHeightType()) {
+    case QTextBlockFormat::ProportionalHeight:
+        return natural * format.lineHeight() / 100.0;
+    case QTextBlockFormat::FixedHeight:
+        return format.lineHeight();
+    case QTextBlockFormat::MinimumHeight:
+        return qMax(natural, format.lineHeight());
+    case QTextBlockFormat::LineDistanceHeight:
+        return natural + format.lineHeight();
+    default:
+        return natural;
+    }
+}
+
+}
+
+WritingLayout::WritingLayout(QTextDocument *document)
+    : QAbstractTextDocumentLayout(document)
+{
+    layoutAll();
+}
+
+WritingLayout::Margins WritingLayout::frameMargins() const
+{
+    const QTextFrameFormat f = document()->rootFrame()->frameFormat();
+    return {f.leftMargin(), f.topMargin(), f.rightMargin(), f.bottomMargin()};
+}
+
+qreal WritingLayout::contentWidth() const
+{
+    const qreal width = document()->pageSize().width();
+    const Margins m = frameMargins();
+    return width > 0 ? qMax<qreal>(1, width - m.left - m.right) : qreal(INT_MAX / 4);
+}
+
+qreal WritingLayout::layoutBlock(const QTextBlock &block) const
+{
+    const QTextBlockFormat format = block.blockFormat();
+    QTextLayout *layout = block.layout();
+    QTextOption option = document()->defaultTextOption();
+    option.setAlignment(QStyle::visualAlignment(block.textDirection(), format.alignment()));
+    option.setTextDirection(block.textDirection());
+    layout->setTextOption(option);
+
+    const qreal indent = format.indent() * document()->indentWidth() + format.leftMargin();
+    const qreal width = qMax<qreal>(1, contentWidth() - indent - format.rightMargin());
+    qreal y = format.topMargin();
+    layout->beginLayout();
+    for (bool first = true;; first = false) {
+        QTextLine line = layout->createLine();
+        if (!line.isValid())
+            break;
+        const qreal firstIndent = first ? format.textIndent() : 0;
+        line.setLineWidth(width - firstIndent);
+        line.setPosition(QPointF(indent + firstIndent, y));
+        y += lineAdvance(line, format);
+    }
+    layout->endLayout();
+    return y + format.bottomMargin();
+}
+
+void WritingLayout::layoutAll()
+{
+    m_heights.assign(size_t(document()->blockCount()), 0);
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        m_heights[size_t(block.blockNumber())] = layoutBlock(block);
+    rebuildSums();
+}
+
+void WritingLayout::rebuildSums()
+{
+    const size_t n = m_heights.size();
+    m_tree.assign(n + 1, 0);
+    m_total = 0;
+    for (size_t i = 0; i < n; ++i) {
+        m_total += m_heights[i];
+        m_tree[i + 1] += m_heights[i];
+        const size_t parent = (i + 1) + ((i + 1) & -(i + 1));
+        if (parent <= n)
+            m_tree[parent] += m_tree[i + 1];
+    }
+}
+
+void WritingLayout::addToSum(int blockNumber, qreal delta)
+{
+    m_total += delta;
+    for (size_t i = size_t(blockNumber) + 1; i < m_tree.size(); i += i & -i)
+        m_tree[i] += delta;
+}
+
+qreal WritingLayout::sumBefore(int blockNumber) const
+{
+    qreal sum = 0;
+    for (size_t i = size_t(blockNumber); i > 0; i -= i & -i)
+        sum += m_tree[i];
+    return sum;
+}
+
+qreal WritingLayout::blockTop(int blockNumber) const
+{
+    return frameMargins().top + sumBefore(blockNumber);
+}
+
+int WritingLayout::blockAt(qreal y) const
+{
+    const int n = int(m_heights.size());
+    if (n == 0)
+        return 0;
+    qreal remaining = y - frameMargins().top;
+    // The largest index whose prefix sum stays within y.
+    size_t index = 0;
+    size_t step = 1;
+    while (step * 2 <= size_t(n))
+        step *= 2;
+    for (; step > 0; step /= 2) {
+        if (index + step <= size_t(n) && m_tree[index + step] <= remaining) {
+            index += step;
+            remaining -= m_tree[index];
+        }
+    }
+    return qBound(0, int(index), n - 1);
+}
+
+void WritingLayout::documentChanged(int position, int charsRemoved, int charsAdded)
+{
+    QTextDocument *doc = document();
+    const int count = doc->blockCount();
+    const QTextBlock first = doc->findBlock(position);
+    QTextBlock last = doc->findBlock(position + charsAdded);
+    if (!last.isValid())
+        last = doc->lastBlock();
+    const bool whole = first.blockNumber() <= 0 && last == doc->lastBlock();
+
+    qreal repaintFrom = 0;
+    bool shifted = true;
+    if (whole || !first.isValid() || m_heights.empty()) {
+        layoutAll();
+    } else if (size_t(count) != m_heights.size()) {
+        // Paragraphs came or went: splice their heights, then rebuild the sums.
+        const int firstNumber = first.blockNumber();
+        const int lastNumber = last.blockNumber();
+        const int oldLastNumber = lastNumber - (count - int(m_heights.size()));
+        std::vector<qreal> heights;
+        heights.reserve(size_t(count));
+        heights.insert(heights.end(), m_heights.begin(), m_heights.begin() + firstNumber);
+        for (QTextBlock b = first; b.isValid() && b.blockNumber() <= lastNumber; b = b.next())
+            heights.push_back(layoutBlock(b));
+        heights.insert(heights.end(), m_heights.begin() + qMin<qsizetype>(oldLastNumber + 1, m_heights.size()),
+                       m_heights.end());
+        m_heights = std::move(heights);
+        if (m_heights.size() != size_t(count))
+            layoutAll();
+        else
+            rebuildSums();
+        repaintFrom = blockTop(firstNumber);
+    } else {
+        shifted = false;
+        for (QTextBlock b = first; b.isValid() && b.blockNumber() <= last.blockNumber(); b = b.next()) {
+            const qreal height = layoutBlock(b);
+            const qreal delta = height - m_heights[size_t(b.blockNumber())];
+            if (delta != 0) {
+                m_heights[size_t(b.blockNumber())] = height;
+                addToSum(b.blockNumber(), delta);
+                shifted = true;
+            }
+        }
+        repaintFrom = blockTop(first.blockNumber());
+    }
+
+    const qreal repaintTo = shifted ? qreal(INT_MAX) : blockTop(last.blockNumber()) + m_heights[size_t(last.blockNumber())];
+    const QSizeF size = documentSize();
+    if (size != m_lastSize) {
+        m_lastSize = size;
+        Q_EMIT documentSizeChanged(size);
+    }
+    Q_EMIT update(QRectF(0, repaintFrom, qreal(INT_MAX), repaintTo - repaintFrom));
+}
+
+QSizeF WritingLayout::documentSize() const
+{
+    const Margins m = frameMargins();
+    const qreal width = document()->pageSize().width();
+    return QSizeF(width > 0 ? width : 0, m.top + m_total + m.bottom);
+}
+
+QRectF WritingLayout::frameBoundingRect(QTextFrame *frame) const
+{
+    if (frame != document()->rootFrame())
+        return {};
+    return QRectF(QPointF(0, 0), documentSize());
+}
+
+QRectF WritingLayout::blockBoundingRect(const QTextBlock &block) const
+{
+    if (!block.isValid() || size_t(block.blockNumber()) >= m_heights.size())
+        return {};
+    const Margins m = frameMargins();
+    return QRectF(m.left, blockTop(block.blockNumber()), contentWidth(), m_heights[size_t(block.blockNumber())]);
+}
+
+int WritingLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const
+{
+    const QTextBlock block = document()->findBlockByNumber(blockAt(point.y()));
+    if (!block.isValid())
+        return -1;
+    const QTextLayout *layout = block.layout();
+    const QPointF local = point - blockBoundingRect(block).topLeft();
+    if (layout->lineCount() == 0)
+        return block.position();
+    QTextLine line = layout->lineAt(layout->lineCount() - 1);
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine candidate = layout->lineAt(i);
+        if (local.y() < candidate.y() + candidate.height()) {
+            line = candidate;
+            break;
+        }
+    }
+    if (accuracy == Qt::ExactHit && !line.naturalTextRect().contains(local))
+        return -1;
+    return block.position() + line.xToCursor(local.x());
+}
+
+void WritingLayout::draw(QPainter *painter, const PaintContext &context)
+{
+    const QRectF clip = context.clip.isValid() ? context.clip : QRectF(0, 0, qreal(INT_MAX), qreal(INT_MAX));
+    painter->setPen(context.palette.color(QPalette::Text));
+    for (QTextBlock block = document()->findBlockByNumber(blockAt(clip.top())); block.isValid(); block = block.next()) {
+        const QRectF bounds = blockBoundingRect(block);
+        if (bounds.top() > clip.bottom())
+            break;
+        const int start = block.position();
+        const int end = start + block.length();
+        QList<QTextLayout::FormatRange> selections;
+        for (const Selection &selection : context.selections) {
+            const int from = qMax(selection.cursor.selectionStart(), start);
+            const int to = qMin(selection.cursor.selectionEnd(), end);
+            if (from < to || (from == to && selection.format.boolProperty(QTextFormat::FullWidthSelection)))
+                selections.append({from - start, to - from, selection.format});
+        }
+        block.layout()->draw(painter, bounds.topLeft(), selections, clip);
+        const int cursorWidth = property("cursorWidth").toInt();
+        if (cursorWidth > 0 && context.cursorPosition >= start && context.cursorPosition < end)
+            block.layout()->drawCursor(painter, bounds.topLeft(), context.cursorPosition - start, cursorWidth);
+    }
+}

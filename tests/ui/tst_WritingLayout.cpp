@@ -1,0 +1,131 @@
+#include "ui/editor/WritingLayout.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+namespace {
+
+struct Fixture
+{
+    QTextDocument document;
+    WritingLayout *layout;
+
+    explicit Fixture(const QString &text)
+    {
+        layout = new WritingLayout(&document);
+        document.setDocumentLayout(layout);
+        document.setDefaultFont(QFont(QStringLiteral("Noto Sans"), 12));
+        document.setTextWidth(300);
+        document.setPlainText(text);
+    }
+
+    QList<QRectF> blockRects() const
+    {
+        QList<QRectF> rects;
+        for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
+            rects << layout->blockBoundingRect(b);
+        return rects;
+    }
+};
+
+QString paragraphs(int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral("Absatz %1 mit etwas Text, der bei dreihundert Punkten Breite %2 umbricht.\n")
+                    .arg(i)
+                    .arg(i % 3 == 0 ? QStringLiteral("vielleicht zweimal oder sogar dreimal") : QString());
+    return text;
+}
+
+}
+
+class TestWritingLayout : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void paragraphMetrics();
+    void editsMatchAFullLayout_data();
+    void editsMatchAFullLayout();
+    void hitTestFindsPositions();
+};
+
+void TestWritingLayout::paragraphMetrics()
+{
+    Fixture f(QStringLiteral("erste\nzweite Zeile\ndritte"));
+    const QList<QRectF> plain = f.blockRects();
+
+    QTextCursor cursor(f.document.findBlockByNumber(1));
+    QTextBlockFormat format;
+    format.setTopMargin(10);
+    format.setBottomMargin(6);
+    format.setLeftMargin(20);
+    format.setTextIndent(-8);
+    format.setLineHeight(200, QTextBlockFormat::ProportionalHeight);
+    cursor.setBlockFormat(format);
+
+    const QList<QRectF> styled = f.blockRects();
+    QCOMPARE(styled[0], plain[0]);
+    QCOMPARE(styled[1].top(), plain[1].top());
+    const qreal lineHeight = plain[1].height();
+    QCOMPARE(styled[1].height(), 10 + 2 * lineHeight + 6);
+    QCOMPARE(styled[2].top(), styled[1].bottom());
+    const QTextLine line = f.document.findBlockByNumber(1).layout()->lineAt(0);
+    QCOMPARE(line.x(), 12.0);
+    QCOMPARE(line.y(), 10.0);
+    QCOMPARE(f.layout->documentSize().height(), styled[2].bottom() + f.document.documentMargin());
+}
+
+void TestWritingLayout::editsMatchAFullLayout_data()
+{
+    QTest::addColumn<int>("seed");
+    QTest::newRow("seed 1") << 1;
+    QTest::newRow("seed 2") << 2;
+    QTest::newRow("seed 3") << 3;
+}
+
+void TestWritingLayout::editsMatchAFullLayout()
+{
+    QFETCH(int, seed);
+    Fixture f(paragraphs(40));
+    QRandomGenerator random{quint32(seed)};
+    const QStringList pieces{QStringLiteral("x"), QStringLiteral("\n"), QStringLiteral("ein längeres Stück Text "),
+                             QStringLiteral("zwei\nneue\nAbsätze"), QString()};
+    for (int step = 0; step < 200; ++step) {
+        QTextCursor cursor(&f.document);
+        const int length = f.document.characterCount() - 1;
+        const int at = random.bounded(length + 1);
+        const int selected = random.bounded(2) ? random.bounded(30) : 0;
+        cursor.setPosition(at);
+        cursor.setPosition(qMin(length, at + selected), QTextCursor::KeepAnchor);
+        cursor.insertText(pieces.at(random.bounded(int(pieces.size()))));
+    }
+    const QList<QRectF> incremental = f.blockRects();
+    // Everything laid out again from scratch.
+    f.document.markContentsDirty(0, f.document.characterCount());
+    QCOMPARE(incremental, f.blockRects());
+    QCOMPARE(f.layout->documentSize().height(), f.blockRects().last().bottom() + f.document.documentMargin());
+}
+
+void TestWritingLayout::hitTestFindsPositions()
+{
+    Fixture f(paragraphs(30));
+    for (int position : {0, 5, 120, 700, f.document.characterCount() - 1}) {
+        const QTextBlock block = f.document.findBlock(position);
+        const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
+        const QPointF origin = f.layout->blockBoundingRect(block).topLeft();
+        const QPointF at(origin.x() + line.cursorToX(position - block.position()) + 0.5,
+                         origin.y() + line.y() + line.height() / 2);
+        QCOMPARE(f.layout->hitTest(at, Qt::FuzzyHit), position);
+    }
+    // Below the text: the end.
+    QCOMPARE(f.layout->hitTest(QPointF(5, 1e6), Qt::FuzzyHit), f.document.lastBlock().position());
+}
+
+QTEST_MAIN(TestWritingLayout)
+#include "tst_WritingLayout.moc"
