@@ -1,0 +1,92 @@
+// Types into a 1 MB Markdown document through the writing view, as keys
+// from the keyboard, and prints the time from key press to repainted view
+// per keystroke: once near the end and once on the third line.
+//
+// Usage: bench_typing [--styling]   (offscreen unless a display is set)
+
+#include "../support/SampleMarkdown.h"
+#include "ui/editor/FocusTextView.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int kKeys = 2000;
+
+struct Figures
+{
+    double median, p95, max;
+};
+
+Figures figuresOf(std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms[size_t(ms.size() * 0.95)], ms.back()};
+}
+
+Figures typeAt(FocusTextView &view, qsizetype position)
+{
+    QTextCursor cursor(view.document());
+    cursor.setPosition(int(position));
+    view.setTextCursor(cursor);
+    QApplication::processEvents();
+
+    const QString letters = QStringLiteral("der ruhige fluss ");
+    std::vector<double> ms;
+    ms.reserve(kKeys);
+    QElapsedTimer timer;
+    for (int i = 0; i < kKeys; ++i) {
+        const QChar c = letters.at(i % letters.size());
+        const int key = c == QLatin1Char(' ') ? int(Qt::Key_Space) : int(Qt::Key_A) + (c.unicode() - 'a');
+        timer.start();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(&view, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(&view, &release);
+        QApplication::processEvents();
+        view.viewport()->repaint();
+        ms.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    return figuresOf(ms);
+}
+
+void print(const char *where, const Figures &f)
+{
+    std::printf("%-22s median %6.3f ms   p95 %6.3f ms   max %7.3f ms\n", where, f.median, f.p95, f.max);
+}
+
+}
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const bool styling = app.arguments().contains(QStringLiteral("--styling"));
+
+    FocusTextView view;
+    view.resize(900, 700);
+    view.setWritingLine(280);
+    view.setMarkdownStyling(styling);
+    view.show();
+    view.activateWindow();
+    view.setFocus();
+
+    const QString text = sampleMarkdown(1 << 20);
+    QElapsedTimer load;
+    load.start();
+    view.loadText(text, 0);
+    QApplication::processEvents();
+    std::printf("document: %lld bytes, %d paragraphs, loaded in %lld ms%s\n", qlonglong(text.toUtf8().size()),
+                view.document()->blockCount(), qlonglong(load.elapsed()), styling ? ", Markdown styling on" : "");
+    std::printf("%d keystrokes each, key press to repainted view:\n", kKeys);
+
+    print("near the end", typeAt(view, view.text().size() - 40));
+    print("on the third line", typeAt(view, view.document()->findBlockByNumber(2).position() + 5));
+    return 0;
+}
