@@ -1,9 +1,11 @@
 #include "app/AppDelegate.h"
+#include "app/EditorDemo.h"
 #include "platform/app/InstanceChannel.h"
 #include "platform/log/JournalLog.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QWidget>
 
 namespace {
 
@@ -27,6 +29,12 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("app.quillmere.Quillmere"));
     QApplication::setQuitOnLastWindowClosed(false);
     JournalLog::install();
+
+    if (app.arguments().contains(QStringLiteral("--editor-demo"))) {
+        QApplication::setQuitOnLastWindowClosed(true);
+        EditorDemo::create()->show();
+        return app.exec();
+    }
 
     const QStringList arguments = absoluteArguments(app.arguments().mid(1));
     if (InstanceChannel::handToRunning(arguments))

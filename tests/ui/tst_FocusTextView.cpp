@@ -62,6 +62,7 @@ private Q_SLOTS:
     void undoAcrossManuscriptSwitch();
     void loadingIsNeverRecorded();
     void typingJoinsUntilTheCaretMoves();
+    void clipboardKeysAreSteps();
     void typingDuringDictation();
     void showDictationSpacing_data();
     void showDictationSpacing();
@@ -225,7 +226,13 @@ void TestFocusTextView::loadingIsNeverRecorded()
 {
     FocusTextView *view = m_host->view;
     view->loadText(QStringLiteral("ganzer Text"), 0);
+    QTRY_VERIFY(!view->caretRect().isNull());
+    const qreal top = view->caretRect().top();
     view->setTopInset(40);
+    QTRY_COMPARE(view->caretRect().top(), top + 40);
+    // The inset holds for the next text too.
+    view->loadText(QStringLiteral("neuer Text"), 0);
+    QTRY_COMPARE(view->caretRect().top(), top + 40);
     view->setBodyFont(QFont(QStringLiteral("Noto Serif"), 20));
     view->restyle();
     QVERIFY(!view->history().canUndo());
@@ -249,6 +256,25 @@ void TestFocusTextView::typingJoinsUntilTheCaretMoves()
     QCOMPARE(view->textCursor().position(), 4);
     QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(view->text(), QString());
+}
+
+void TestFocusTextView::clipboardKeysAreSteps()
+{
+    FocusTextView *view = m_host->view;
+    type(QStringLiteral("abc"));
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(view->text(), QString());
+    QCOMPARE(view->history().undoActionName(), QStringLiteral("Ausschneiden"));
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(view->text(), QStringLiteral("abcabc"));
+    QCOMPARE(view->history().undoActionName(), QStringLiteral("Einsetzen"));
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(view->text(), QStringLiteral("abc"));
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(view->text(), QStringLiteral("abc"));
 }
 
 void TestFocusTextView::typingDuringDictation()

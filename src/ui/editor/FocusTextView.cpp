@@ -56,11 +56,8 @@ FocusTextView::FocusTextView(QWidget *parent)
     m_bodyFont.setPixelSize(30);
     m_bodyColor = palette().color(QPalette::Text);
 
-    QTextFrameFormat frame = document()->rootFrame()->frameFormat();
-    frame.setMargin(0);
-    frame.setLeftMargin(kLineFragmentPadding);
-    frame.setRightMargin(kLineFragmentPadding);
-    document()->rootFrame()->setFrameFormat(frame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    applyFrameMargins();
 
     m_caret->hide();
     applyCaretLook();
@@ -88,6 +85,8 @@ void FocusTextView::loadText(const QString &text, qsizetype caret)
     setPlainText(normalized);
     m_recording = true;
     m_charactersFormatted = false;
+    // A new text comes with a new root frame.
+    applyFrameMargins();
     m_text = normalized;
     QTextCursor cursor(document());
     cursor.setPosition(int(qBound<qsizetype>(0, caret, m_text.size())));
@@ -154,12 +153,22 @@ void FocusTextView::setMarkdownStyling(bool on)
 void FocusTextView::setTopInset(qreal inset)
 {
     m_topInset = inset;
+    applyFrameMargins();
+    updateCaret();
+}
+
+void FocusTextView::applyFrameMargins()
+{
     QTextFrameFormat frame = document()->rootFrame()->frameFormat();
-    frame.setTopMargin(inset);
+    frame.setMargin(0);
+    frame.setLeftMargin(kLineFragmentPadding);
+    frame.setRightMargin(kLineFragmentPadding);
+    frame.setTopMargin(m_topInset);
     m_recording = false;
     document()->rootFrame()->setFrameFormat(frame);
+    // The layout reads the margins; tell it everything moved.
+    document()->markContentsDirty(0, document()->characterCount());
     m_recording = true;
-    updateCaret();
 }
 
 void FocusTextView::restyle()

@@ -128,6 +128,7 @@ private:
     void recordedEdit(const QString &actionName, const std::function<void()> &edit);
     void keepCaretOnWritingLine();
     void applyCaretLook();
+    void applyFrameMargins();
     std::optional<QFont> fontAtCaret(qsizetype position) const;
     QTextCursor cursorFor(Range range) const;
 
