@@ -3,6 +3,7 @@
 
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -71,6 +72,8 @@ private Q_SLOTS:
     void textKeptExactly();
     void caretAfterFinalNewline();
     void caretAnswersInputMethod();
+    void caretInsideShrunkSyntax();
+    void activeParagraphFollowsTheCaret();
     void writingLineClamped_data();
     void writingLineClamped();
     void blinkRepaintsOnlyTheCaret();
@@ -400,6 +403,45 @@ void TestFocusTextView::caretAnswersInputMethod()
     QTRY_VERIFY(!view->caretRect().isNull());
     const QRectF caret = view->caretRect().translated(view->viewport()->pos());
     QTRY_COMPARE(view->inputMethodQuery(Qt::ImCursorRectangle).toRectF(), caret);
+}
+
+void TestFocusTextView::caretInsideShrunkSyntax()
+{
+    FocusTextView *view = m_host->view;
+    view->loadText(QStringLiteral("**fett**"), 8);
+    QTRY_VERIFY(!view->caretRect().isNull());
+    const qreal normal = view->caretRect().height();
+    // Styling shrinks the markers to a tiny font to hide them.
+    QTextCharFormat hidden;
+    QFont tiny = view->bodyFont();
+    tiny.setPixelSize(1);
+    hidden.setFont(tiny);
+    QTextBlock block = view->document()->firstBlock();
+    block.layout()->setFormats({{0, 2, hidden}, {6, 2, hidden}});
+    view->document()->markContentsDirty(0, 8);
+    QTextCursor cursor(view->document());
+    cursor.setPosition(1);
+    view->setTextCursor(cursor);
+    QTRY_COMPARE(view->textCursor().position(), 1);
+    QTest::qWait(50);
+    QVERIFY(view->caretRect().height() > normal * 0.9);
+}
+
+void TestFocusTextView::activeParagraphFollowsTheCaret()
+{
+    FocusTextView *view = m_host->view;
+    view->loadText(QStringLiteral("eins\nzwei\ndrei"), 0);
+    QSignalSpy spy(view, &FocusTextView::activeParagraphChanged);
+    QTest::keyClick(view, Qt::Key_Down);
+    QVERIFY(spy.isEmpty()); // plain text has nothing to show or hide
+    view->setMarkdownStyling(true);
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Right);
+    QTest::keyClick(view, Qt::Key_Up);
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(spy.at(0), (QVariantList{1, 2}));
+    QCOMPARE(spy.at(1), (QVariantList{2, 1}));
+    QCOMPARE(view->activeParagraph(), 1);
 }
 
 void TestFocusTextView::writingLineClamped_data()
