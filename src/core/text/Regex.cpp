@@ -1,0 +1,23 @@
+#include "Regex.h"
+
+#include <memory>
+#include <unordered_map>
+
+namespace Regex {
+
+const QRegularExpression &cached(const QString &pattern)
+{
+    // Node-based, so references handed out stay valid as the cache grows.
+    static std::unordered_map<QString, std::unique_ptr<QRegularExpression>> cache;
+    auto found = cache.find(pattern);
+    if (found != cache.end())
+        return *found->second;
+    auto expression = std::make_unique<QRegularExpression>(pattern, QRegularExpression::UseUnicodePropertiesOption);
+    if (!expression->isValid())
+        qFatal("Quillmere: pattern %s does not compile: %s", qPrintable(pattern),
+               qPrintable(expression->errorString()));
+    expression->optimize();
+    return *cache.emplace(pattern, std::move(expression)).first->second;
+}
+
+}
