@@ -4,12 +4,14 @@
 #include "core/app/AppModel.h"
 #include "core/delivery/LastText.h"
 #include "core/log/Log.h"
+#include "core/manuscript/Manuscript.h"
 #include "core/moods/Mood.h"
 #include "core/settings/UserDefaults.h"
 #include "core/update/Updater.h"
 #include "platform/system/XTestTrust.h"
 #include "platform/system/XdgAutostart.h"
 #include "ui/menus/MainMenu.h"
+#include "ui/overlay/FocusOverlay.h"
 #include "ui/status/StatusMenu.h"
 
 #include <QApplication>
@@ -27,6 +29,7 @@ AppDelegate::AppDelegate(QObject *parent)
     , m_trust(std::make_unique<XTestTrust>())
     , m_model(new AppModel(*m_loginItem, *m_trust, this))
     , m_updater(new Updater(this))
+    , m_draft(Manuscript::pasteDraft())
 {
 }
 
@@ -50,7 +53,52 @@ void AppDelegate::applicationDidFinishLaunching()
     m_model->setActions(this);
     buildMainMenu();
     buildStatusItem();
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
     m_updater->start();
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    if (m_overlay)
+        m_overlay->saveDraft();
+}
+
+FocusOverlay &AppDelegate::overlay()
+{
+    if (!m_overlay) {
+        m_overlay = new FocusOverlay(Mood::selected(), m_draft, this);
+        wireOverlay(*m_overlay);
+    }
+    return *m_overlay;
+}
+
+void AppDelegate::wireOverlay(FocusOverlay &overlay)
+{
+    QPointer<AppDelegate> self(this);
+    overlay.onCancel = [self] {
+        if (self)
+            self->overlay().hide();
+    };
+    overlay.onSelectMood = [self](const Mood &mood) {
+        if (!self)
+            return;
+        Mood::setSelected(mood);
+        self->switchOverlayMood(mood);
+        self->setAmbienceSound(mood.sound);
+        self->m_model->refresh();
+    };
+}
+
+void AppDelegate::toggle()
+{
+    FocusOverlay &focus = overlay();
+    if (focus.isVisible()) {
+        focus.hide();
+        return;
+    }
+    focus.setLabels(QStringLiteral("Einfügen"), QStringLiteral("Beiseitelegen"));
+    focus.open(m_draft);
+    focus.show();
 }
 
 void AppDelegate::handleCommandLine(const QStringList &arguments)
@@ -69,6 +117,7 @@ void AppDelegate::buildStatusItem()
 {
     m_statusMenu = new StatusMenu(QCoreApplication::applicationVersion(), this);
     connect(m_statusMenu, &StatusMenu::aboutToOpen, this, &AppDelegate::refreshStatusMenu);
+    connect(m_statusMenu, &StatusMenu::writeChosen, this, &AppDelegate::toggle);
     connect(m_statusMenu, &StatusMenu::moodChosen, this, &AppDelegate::selectMood);
     connect(m_statusMenu, &StatusMenu::recentTextChosen, this, &AppDelegate::copyRecentText);
     connect(m_statusMenu, &StatusMenu::clearRecentChosen, this, &AppDelegate::clearRecentTexts);
@@ -131,15 +180,17 @@ void AppDelegate::setAutomaticUpdateChecks(bool enabled)
     m_updater->setAutomaticChecks(enabled);
 }
 
-// The services below arrive with the overlay, sound, dictation and docs
-// window; until then the settings that reach them only persist.
+// The services below arrive with sound, dictation and the docs window;
+// until then the settings that reach them only persist.
 bool AppDelegate::isMarkdownDefault() const
 {
     return false;
 }
 
-void AppDelegate::switchOverlayMood(const Mood &)
+void AppDelegate::switchOverlayMood(const Mood &mood)
 {
+    if (m_overlay)
+        m_overlay->switchMood(mood);
 }
 
 void AppDelegate::setAmbienceSound(const QString &)

@@ -7,6 +7,8 @@
 #include <memory>
 
 class AppModel;
+class FocusOverlay;
+class Manuscript;
 class MainMenu;
 class QSystemTrayIcon;
 class StatusMenu;
@@ -39,6 +41,10 @@ public:
     void clearRecentTexts();
     void closeKeyWindow();
     void openAccessibilitySettings();
+    // Opens the overlay on the paste draft, or closes it.
+    void toggle();
+    void applicationWillTerminate();
+    FocusOverlay &overlay();
 
     // AppActions
     bool automaticUpdateChecks() const override;
@@ -57,6 +63,8 @@ private:
     void buildStatusItem();
     void refreshStatusMenu();
 
+    void wireOverlay(FocusOverlay &overlay);
+
     std::unique_ptr<XdgAutostart> m_loginItem;
     std::unique_ptr<XTestTrust> m_trust;
     AppModel *m_model;
@@ -65,4 +73,6 @@ private:
     StatusMenu *m_statusMenu = nullptr;
     TrayIcon *m_trayIcon = nullptr;
     bool m_openedByUser = false;
+    std::shared_ptr<Manuscript> m_draft;
+    FocusOverlay *m_overlay = nullptr;
 };

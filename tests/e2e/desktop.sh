@@ -1,6 +1,8 @@
 # Shared set-up for end-to-end tests: a private X server with a window
 # manager (and a tray host when asked), a private home, and cleanup.
-# Source it, then call start_desktop [--tray].
+# Source it, then call start_desktop [--tray] [--two-screens] [--size=WxHxD].
+# --two-screens: a 1280x800 screen with a 1024x768 one to its right, as
+# RandR monitors on one X screen (as a laptop with a second display shows).
 
 set -euo pipefail
 
@@ -34,6 +36,15 @@ wait_for() {
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 start_desktop() {
+    local tray=false screen=1280x800x24 two=false
+    for option in "$@"; do
+        case $option in
+            --tray) tray=true ;;
+            --two-screens) two=true screen=2304x800x24 ;;
+            --size=*) screen=${option#--size=} ;;
+        esac
+    done
+
     export HOME=$E2E_WORK/home
     export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share
     export XDG_RUNTIME_DIR=$E2E_WORK/run
@@ -44,7 +55,8 @@ start_desktop() {
     export QT_QPA_PLATFORM=xcb
 
     local displayfd=$E2E_WORK/display
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$displayfd" >"$E2E_WORK/xvfb.log" 2>&1 &
+    # XVFB_EXTRA_ARGS: more server options, e.g. "-extension XTEST".
+    Xvfb -displayfd 3 -screen 0 $screen -nolisten tcp ${XVFB_EXTRA_ARGS:-} 3>"$displayfd" >"$E2E_WORK/xvfb.log" 2>&1 &
     E2E_PIDS+=($!)
     wait_for 10 test -s "$displayfd" || fail "Xvfb did not start"
     export DISPLAY=:$(cat "$displayfd")
@@ -53,7 +65,12 @@ start_desktop() {
     E2E_PIDS+=($!)
     wait_for 10 wm_running || fail "openbox did not start"
 
-    if [[ ${1:-} == --tray ]]; then
+    if $two; then
+        xrandr --setmonitor left 1280/338x800/211+0+0 screen >/dev/null
+        xrandr --setmonitor right 1024/270x768/203+1280+0 none >/dev/null
+    fi
+
+    if $tray; then
         trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
                --transparent false >"$E2E_WORK/trayer.log" 2>&1 &
         E2E_PIDS+=($!)
@@ -66,6 +83,42 @@ start_quillmere() {
     QT_LOGGING_RULES="quillmere.*.debug=true" "$@" >"$E2E_WORK/quillmere.log" 2>&1 &
     QUILLMERE_PID=$!
     E2E_PIDS+=($QUILLMERE_PID)
+}
+
+# The program's tray icon: the 22×22 window it embeds in the tray.
+tray_icon() {
+    local w
+    for w in $(xdotool search --class quillmere 2>/dev/null); do
+        xdotool getwindowgeometry "$w" | grep -q 'Geometry: 22x22' && { echo "$w"; return; }
+    done
+}
+has_tray_icon() { [[ -n $(tray_icon) ]]; }
+
+# click_tray_icon BUTTON: clicks the middle of the tray icon.
+click_tray_icon() {
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$(tray_icon)")"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click "$1"
+}
+
+# The status menu lists its items in the log each time it opens
+# (QT_LOGGING_RULES, set by start_quillmere).
+status_menu_openings() { grep -c '^quillmere.menu: status menu opened:' "$E2E_WORK/quillmere.log" || true; }
+status_menu_opened() { (($(status_menu_openings) >= $1)); }
+last_status_menu() {
+    awk '/^quillmere.menu: status menu opened:/{buf=""; next} /^[a-z.]+: /{next} {buf=buf $0 "\n"} END{printf "%s", buf}' \
+        "$E2E_WORK/quillmere.log" | sed '/^$/d'
+}
+
+# choose_write: opens the status menu and chooses "Fokus-Schreiben" (the
+# first item the keyboard reaches), with the pointer left at X Y.
+choose_write() {
+    local before
+    before=$(status_menu_openings)
+    click_tray_icon 1
+    wait_for 10 status_menu_opened $((before + 1)) || fail "status menu did not open"
+    xdotool mousemove "$1" "$2"
+    xdotool key Down Return
 }
 
 # screenshot NAME: keeps a picture of the screen in the artifacts folder.

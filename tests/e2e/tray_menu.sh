@@ -10,21 +10,10 @@ start_desktop --tray
 start_quillmere "$quillmere"
 log=$E2E_WORK/quillmere.log
 
-icon_window() { xdotool search --class quillmere 2>/dev/null | while read -r w; do
-    # The embedded icon is the 22×22 window inside the tray.
-    xdotool getwindowgeometry "$w" | grep -q 'Geometry: 22x22' && echo "$w"; done | head -1; }
-has_icon() { [[ -n $(icon_window) ]]; }
-wait_for 15 has_icon || fail "no tray icon"
-icon=$(icon_window)
-eval "$(xdotool getwindowgeometry --shell "$icon")"
-icon_x=$((X + WIDTH / 2)) icon_y=$((Y + HEIGHT / 2))
+wait_for 15 has_tray_icon || fail "no tray icon"
 
-menu_dumps() { grep -c '^quillmere.menu: status menu opened:' "$log" || true; }
-menu_opened() { (($(menu_dumps) >= $1)); }
-last_dump() { awk '/^quillmere.menu: status menu opened:/{buf=""; next} {buf=buf $0 "\n"} END{printf "%s", buf}' "$log" | sed '/^$/d'; }
-
-xdotool mousemove "$icon_x" "$icon_y" click 1
-wait_for 10 menu_opened 1 || fail "left click did not open the menu"
+click_tray_icon 1
+wait_for 10 status_menu_opened 1 || fail "left click did not open the menu"
 sleep 0.3
 screenshot tray-menu
 expected="Quillmere v0.1.0 (disabled)
@@ -41,16 +30,16 @@ Einstellungen …	Strg+,
 Feedback senden …
 ---
 Quillmere beenden	Strg+Q"
-diff <(echo "$expected") <(last_dump) || fail "menu items differ"
+diff <(echo "$expected") <(last_status_menu) || fail "menu items differ"
 
 # Down skips the disabled items: Fokus-Schreiben, Dokumente, Stimmung; then Regen.
 for key in Down Down Down Right Down Return; do xdotool key "$key"; sleep 0.15; done
 wait_for 5 grep -q '"mood": "rain"' "$XDG_CONFIG_HOME/quillmere/defaults.json" || fail "mood not stored"
 
-xdotool mousemove "$icon_x" "$icon_y" click 3
-wait_for 10 menu_opened 2 || fail "right click did not open the menu"
-last_dump | grep -qx '  Regen \[x\]' || fail "Regen is not checked"
-[[ $(last_dump | grep -c '\[x\]') -eq 1 ]] || fail "more than one mood checked"
+click_tray_icon 3
+wait_for 10 status_menu_opened 2 || fail "right click did not open the menu"
+last_status_menu | grep -qx '  Regen \[x\]' || fail "Regen is not checked"
+[[ $(last_status_menu | grep -c '\[x\]') -eq 1 ]] || fail "more than one mood checked"
 xdotool key Escape
 
 timeout 10 "$quillmere" notes.md || fail "second start did not exit cleanly"

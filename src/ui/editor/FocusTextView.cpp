@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -84,10 +85,12 @@ void FocusTextView::loadText(const QString &text, qsizetype caret)
     m_recording = false;
     setPlainText(normalized);
     m_recording = true;
-    m_charactersFormatted = false;
-    // A new text comes with a new root frame.
-    applyFrameMargins();
     m_text = normalized;
+    m_charactersFormatted = false;
+    // A new text comes with a new root frame and plain paragraphs.
+    applyFrameMargins();
+    if (m_lineHeightPercent != 100)
+        applyLineHeight();
     QTextCursor cursor(document());
     cursor.setPosition(int(qBound<qsizetype>(0, caret, m_text.size())));
     setTextCursor(cursor);
@@ -157,6 +160,78 @@ void FocusTextView::setTopInset(qreal inset)
     updateCaret();
 }
 
+void FocusTextView::setBottomInset(qreal inset)
+{
+    m_bottomInset = inset;
+    applyFrameMargins();
+}
+
+void FocusTextView::setLineHeightPercent(qreal percent)
+{
+    m_lineHeightPercent = percent;
+    applyLineHeight();
+}
+
+void FocusTextView::applyLineHeight()
+{
+    // New paragraphs take their format from the one they split from.
+    QTextBlockFormat format;
+    format.setLineHeight(m_lineHeightPercent, QTextBlockFormat::ProportionalHeight);
+    m_recording = false;
+    QTextCursor all(document());
+    all.select(QTextCursor::Document);
+    all.mergeBlockFormat(format);
+    m_recording = true;
+}
+
+void FocusTextView::setFadeStops(const QGradientStops &stops)
+{
+    m_fadeStops = stops;
+    viewport()->update();
+}
+
+void FocusTextView::paintEvent(QPaintEvent *event)
+{
+    if (m_fadeStops.isEmpty()) {
+        QTextEdit::paintEvent(event);
+        return;
+    }
+    // Draw the text into a layer, fade the layer, then lay it on the view:
+    // only the repainted rectangle, so typing stays cheap.
+    const QRect area = event->rect();
+    const qreal dpr = viewport()->devicePixelRatioF();
+    QImage layer(area.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(dpr);
+    layer.fill(Qt::transparent);
+    {
+        QPainter painter(&layer);
+        painter.translate(-area.topLeft());
+        paintText(painter, area);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        QLinearGradient fade(0, 0, 0, viewport()->height());
+        fade.setStops(m_fadeStops);
+        painter.fillRect(area, fade);
+    }
+    QPainter(viewport()).drawImage(area.topLeft(), layer);
+}
+
+void FocusTextView::paintText(QPainter &painter, const QRect &area)
+{
+    const int scrolled = verticalScrollBar()->value();
+    painter.translate(0, -scrolled);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = palette();
+    context.clip = area.translated(0, scrolled);
+    if (textCursor().hasSelection()) {
+        QAbstractTextDocumentLayout::Selection selection;
+        selection.cursor = textCursor();
+        selection.format.setBackground(palette().brush(QPalette::Highlight));
+        selection.format.setForeground(palette().brush(QPalette::HighlightedText));
+        context.selections.append(selection);
+    }
+    document()->documentLayout()->draw(&painter, context);
+}
+
 void FocusTextView::applyFrameMargins()
 {
     QTextFrameFormat frame = document()->rootFrame()->frameFormat();
@@ -164,6 +239,7 @@ void FocusTextView::applyFrameMargins()
     frame.setLeftMargin(kLineFragmentPadding);
     frame.setRightMargin(kLineFragmentPadding);
     frame.setTopMargin(m_topInset);
+    frame.setBottomMargin(m_bottomInset);
     m_recording = false;
     document()->rootFrame()->setFrameFormat(frame);
     // The layout reads the margins; tell it everything moved.

@@ -67,6 +67,13 @@ public:
     void setTopInset(qreal inset);
     qreal writingLine() const { return m_writingLine; }
     void setWritingLine(qreal line) { m_writingLine = line; }
+    // Room below the text, so its end can scroll up to the middle.
+    void setBottomInset(qreal inset);
+    // Line height of every paragraph, in percent of the font's.
+    void setLineHeightPercent(qreal percent);
+    // Text fades out towards the edges: alpha stops over the view's height
+    // (0 at the top, 1 at the bottom); none draws the text plainly.
+    void setFadeStops(const QGradientStops &stops);
 
     // The paragraph the caret is in, whose Markdown syntax stays visible.
     int activeParagraph() const { return m_activeParagraph; }
@@ -110,6 +117,7 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     struct EditContext
@@ -129,6 +137,8 @@ private:
     void keepCaretOnWritingLine();
     void applyCaretLook();
     void applyFrameMargins();
+    void applyLineHeight();
+    void paintText(QPainter &painter, const QRect &area);
     std::optional<QFont> fontAtCaret(qsizetype position) const;
     QTextCursor cursorFor(Range range) const;
 
@@ -151,6 +161,9 @@ private:
     bool m_allowsFind = false;
     bool m_markdownStyling = false;
     qreal m_topInset = 0;
+    qreal m_bottomInset = 0;
+    qreal m_lineHeightPercent = 100;
+    QGradientStops m_fadeStops;
     qreal m_writingLine = 0;
     int m_activeParagraph = -1;
     std::optional<Range> m_dictationRange;

@@ -1,0 +1,5 @@
+#!/usr/bin/env bash
+# Usage: bench/overlay/show.sh build/bench/bench_overlay_show
+source "$(dirname "$0")/../../tests/e2e/desktop.sh"
+start_desktop --size=1440x900x24
+"$1"

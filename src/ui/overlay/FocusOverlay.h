@@ -1,0 +1,108 @@
+#pragma once
+
+#include "core/manuscript/Manuscript.h"
+#include "core/moods/Mood.h"
+#include "ui/editor/FocusTextView.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class MoodSwitcher;
+class OverlayPanel;
+class QLabel;
+class QGraphicsOpacityEffect;
+class QPropertyAnimation;
+class QTimer;
+class ShortcutHints;
+
+// The full-screen writing surface: a panel on every screen with the blurred
+// screen behind and the mood's colours, and on the screen under the pointer
+// the editor with its hints, mood switcher and notice line. It keeps the
+// text in a manuscript and saves it shortly after typing stops. What its
+// events mean is the owner's business; it only reports them.
+class FocusOverlay : public QObject
+{
+    Q_OBJECT
+public:
+    FocusOverlay(const Mood &mood, std::shared_ptr<Manuscript> manuscript, QObject *parent = nullptr);
+    ~FocusOverlay() override;
+
+    std::function<void(const QString &)> onCommit;
+    std::function<void()> onCancel;
+    std::function<void()> onKeystroke;
+    std::function<void(const Mood &)> onSelectMood;
+    void setOnToggleDictation(std::function<void()> action);
+    void setOnTypingWhileDictating(std::function<void()> action);
+
+    bool isVisible() const { return m_visible; }
+    const Mood &mood() const { return m_mood; }
+    const std::shared_ptr<Manuscript> &manuscript() const { return m_manuscript; }
+    QString text() const { return m_textView->text(); }
+    bool markdown() const { return m_textView->markdownStyling(); }
+    void setMarkdown(bool on) { m_textView->setMarkdownStyling(on); }
+    void setLabels(const QString &commitLabel, const QString &cancelLabel);
+
+    void show();
+    void hide(std::function<void()> completion = {});
+    void open(std::shared_ptr<Manuscript> manuscript);
+    void saveDraft();
+    void clearDraft();
+    void switchMood(const Mood &mood);
+    void showNotice(const QString &text);
+    void hideNotice();
+
+    void setListening(bool on) { m_textView->setListening(on); }
+    void beginDictation() { m_textView->beginDictation(); }
+    void showDictation(const QString &confirmed, const QString &tentative);
+    std::optional<FocusTextView::Range> endDictation() { return m_textView->endDictation(); }
+    std::optional<QString> textIn(FocusTextView::Range range) const;
+    bool replace(FocusTextView::Range range, const QString &expected, const QString &replacement);
+
+    FocusTextView *textView() const { return m_textView; }
+    ShortcutHints *hints() const { return m_hints; }
+    MoodSwitcher *switcher() const { return m_switcher; }
+    QLabel *notice() const { return m_notice; }
+    QList<OverlayPanel *> panels() const;
+    // Nothing pending: no save, fade, timer or animation.
+    bool isIdle() const;
+
+    // The serif or monospaced writing font of a mood.
+    static QFont font(const Mood &mood);
+
+Q_SIGNALS:
+    // Every panel of a showing has painted its first frame.
+    void shown();
+
+private:
+    void load(const std::shared_ptr<Manuscript> &manuscript);
+    void scheduleDraftSave();
+    Palette currentPalette() const;
+    void apply(const Palette &palette);
+    void placeEditor(OverlayPanel *panel);
+    void detachEditor();
+    OverlayPanel *makePanel(QScreen *screen, const QImage &blurred, const Palette &palette, bool hostsEditor);
+
+    Mood m_mood;
+    std::shared_ptr<Manuscript> m_manuscript;
+    bool m_visible = false;
+    QString m_commitLabel = QStringLiteral("Einfügen");
+    QString m_cancelLabel = QStringLiteral("Beiseitelegen");
+    QColor m_hintColor;
+
+    // The editor's widgets live here while no panel shows them.
+    std::unique_ptr<QWidget> m_home;
+    FocusTextView *m_textView;
+    QLabel *m_notice;
+    QGraphicsOpacityEffect *m_noticeOpacity;
+    QPropertyAnimation *m_noticeFade;
+    ShortcutHints *m_hints;
+    MoodSwitcher *m_switcher;
+    QTimer *m_draftSave;
+
+    QList<QPointer<OverlayPanel>> m_panels;
+    QList<QPointer<OverlayPanel>> m_leaving;
+    QList<QImage> m_blurred; // per panel, for mood switches
+    unsigned long m_focusBefore = 0;
+};

@@ -1,0 +1,253 @@
+#include "support/ScopedDefaults.h"
+#include "ui/overlay/FocusOverlay.h"
+#include "ui/overlay/MoodSwitcher.h"
+#include "ui/overlay/OverlayPanel.h"
+#include "ui/overlay/ShortcutHints.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+struct Stores
+{
+    QStringList texts;
+    QList<qint64> at;
+    QElapsedTimer clock;
+};
+
+std::shared_ptr<Manuscript> manuscript(const QString &id, const QString &text, Stores *stores = nullptr)
+{
+    return std::make_shared<Manuscript>(id, text, [stores](const QString &t) {
+        if (stores) {
+            stores->texts << t;
+            stores->at << stores->clock.elapsed();
+        }
+    });
+}
+
+}
+
+class TestFocusOverlay : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void oneStoreAfterTypingPauses();
+    void showTwiceDoesNothing();
+    void hideWhileHiddenCompletesAtOnce();
+    void hiddenLeavesNothingRunning();
+    void moodSwitchWhileHiddenAppliesOnShow();
+    void moodKeysSelectOtherMoods();
+    void openSwitchesManuscripts();
+    void clearDraftIsOneStep();
+    void notice();
+    void hintsShowKeyCaps();
+    void switcherWithHiddenMood();
+    void hintsHideWhileTypingAndReturn();
+
+private:
+    void showAndWait();
+    std::unique_ptr<ScopedDefaults> m_defaults;
+    Stores m_stores;
+    std::unique_ptr<FocusOverlay> m_overlay;
+};
+
+void TestFocusOverlay::init()
+{
+    m_defaults = std::make_unique<ScopedDefaults>();
+    m_stores = Stores();
+    m_stores.clock.start();
+    m_overlay = std::make_unique<FocusOverlay>(Mood::winter(), manuscript(QStringLiteral("draft"), QString(), &m_stores));
+}
+
+void TestFocusOverlay::cleanup()
+{
+    m_overlay.reset();
+}
+
+void TestFocusOverlay::showAndWait()
+{
+    QSignalSpy shown(m_overlay.get(), &FocusOverlay::shown);
+    m_overlay->show();
+    QVERIFY(shown.wait(2000));
+    QTRY_VERIFY(m_overlay->textView()->hasFocus());
+}
+
+void TestFocusOverlay::oneStoreAfterTypingPauses()
+{
+    showAndWait();
+    QTest::keyClicks(m_overlay->textView(), QStringLiteral("abc"));
+    const qint64 typed = m_stores.clock.elapsed();
+    QTest::qWait(800);
+    QCOMPARE(m_stores.texts, QStringList{"abc"});
+    QVERIFY(m_stores.at.first() - typed >= 450);
+    QVERIFY(m_stores.at.first() - typed < 750);
+}
+
+void TestFocusOverlay::showTwiceDoesNothing()
+{
+    showAndWait();
+    const QList<OverlayPanel *> panels = m_overlay->panels();
+    QCOMPARE(panels.size(), QGuiApplication::screens().size());
+    m_overlay->show();
+    QCOMPARE(m_overlay->panels(), panels);
+    QCOMPARE(std::count_if(panels.begin(), panels.end(), [](OverlayPanel *p) { return p->hostsEditor(); }), 1);
+    QCOMPARE(m_overlay->textView()->window(), m_overlay->panels().first());
+}
+
+void TestFocusOverlay::hideWhileHiddenCompletesAtOnce()
+{
+    bool done = false;
+    m_overlay->hide([&] { done = true; });
+    QVERIFY(done);
+}
+
+void TestFocusOverlay::hiddenLeavesNothingRunning()
+{
+    showAndWait();
+    QTest::keyClicks(m_overlay->textView(), QStringLiteral("ruhig"));
+    m_overlay->showNotice(QStringLiteral("Hinweis"));
+    QVERIFY(!m_overlay->isIdle());
+    bool done = false;
+    m_overlay->hide([&] { done = true; });
+    // Hiding stores the text at once.
+    QCOMPARE(m_stores.texts.last(), QStringLiteral("ruhig"));
+    QTRY_VERIFY(done);
+    QVERIFY(m_overlay->panels().isEmpty());
+    QVERIFY(m_overlay->textView()->window() != m_overlay->textView()); // detached, not a window of its own
+    QVERIFY(!m_overlay->textView()->isVisible());
+    QTRY_VERIFY(m_overlay->isIdle());
+    QTest::qWait(700);
+    QVERIFY(m_overlay->isIdle());
+    QCOMPARE(m_stores.texts.size(), 1);
+}
+
+void TestFocusOverlay::moodSwitchWhileHiddenAppliesOnShow()
+{
+    m_overlay->switchMood(Mood::matrix());
+    QCOMPARE(m_overlay->mood().id, QStringLiteral("matrix"));
+    QVERIFY(!m_overlay->textView()->blockCaret());
+    showAndWait();
+    QVERIFY(m_overlay->textView()->blockCaret());
+    QCOMPARE(m_overlay->textView()->bodyFont().pixelSize(), 26);
+    QCOMPARE(m_overlay->textView()->bodyColor(), Mood::matrix().night.text.toColor());
+    QCOMPARE(m_overlay->switcher()->selectedIndex(), -1);
+
+    m_overlay->switchMood(Mood::sun());
+    QVERIFY(!m_overlay->textView()->blockCaret());
+    QCOMPARE(m_overlay->textView()->bodyFont().pixelSize(), 30);
+    QCOMPARE(m_overlay->switcher()->selectedIndex(), 2);
+}
+
+void TestFocusOverlay::moodKeysSelectOtherMoods()
+{
+    QList<QString> chosen;
+    m_overlay->onSelectMood = [&](const Mood &m) { chosen << m.id; };
+    showAndWait();
+    QTest::keyClick(m_overlay->textView(), Qt::Key_2, Qt::ControlModifier);
+    QTest::keyClick(m_overlay->textView(), Qt::Key_1, Qt::ControlModifier); // the current mood
+    QTest::keyClick(m_overlay->textView(), Qt::Key_5, Qt::ControlModifier); // no fifth mood
+    QCOMPARE(chosen, QList<QString>{"rain"});
+}
+
+void TestFocusOverlay::openSwitchesManuscripts()
+{
+    Stores docStores;
+    docStores.clock.start();
+    auto document = manuscript(QStringLiteral("/doc.md"), QStringLiteral("# Titel"), &docStores);
+    showAndWait();
+    QTest::keyClicks(m_overlay->textView(), QStringLiteral("Entwurf"));
+    m_overlay->open(document);
+    QCOMPARE(m_stores.texts, QStringList{"Entwurf"});
+    QCOMPARE(m_overlay->text(), QStringLiteral("# Titel"));
+    QCOMPARE(m_overlay->textView()->textCursor().position(), 7);
+    m_overlay->open(document);
+    QCOMPARE(docStores.texts, QStringList());
+    QTest::keyClick(m_overlay->textView(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_overlay->text(), QStringLiteral("# Titel")); // the draft's steps stay with the draft
+    QTest::qWait(700);
+    QCOMPARE(docStores.texts, QStringList());
+}
+
+void TestFocusOverlay::clearDraftIsOneStep()
+{
+    showAndWait();
+    QTest::keyClicks(m_overlay->textView(), QStringLiteral("geliefert"));
+    m_overlay->clearDraft();
+    QCOMPARE(m_overlay->text(), QString());
+    QCOMPARE(m_stores.texts.last(), QString());
+    QCOMPARE(m_overlay->textView()->history().undoActionName(), QStringLiteral("Einsetzen"));
+}
+
+void TestFocusOverlay::notice()
+{
+    m_overlay->showNotice(QStringLiteral("zu früh"));
+    QVERIFY(!m_overlay->notice()->isVisible());
+    showAndWait();
+    m_overlay->showNotice(QStringLiteral("In der Zwischenablage"));
+    QVERIFY(m_overlay->notice()->isVisible());
+    QCOMPARE(m_overlay->notice()->text(), QStringLiteral("In der Zwischenablage"));
+    QCOMPARE(m_overlay->notice()->window(), m_overlay->textView()->window());
+    m_overlay->hideNotice();
+    QTRY_VERIFY(!m_overlay->notice()->isVisible());
+}
+
+void TestFocusOverlay::hintsShowKeyCaps()
+{
+    m_overlay->setOnToggleDictation([] {});
+    m_overlay->setMarkdown(true);
+    m_overlay->setLabels(QStringLiteral("Fertig"), QStringLiteral("Zurück"));
+    showAndWait();
+    QStringList caps;
+    for (QLabel *label : m_overlay->hints()->findChildren<QLabel *>())
+        caps << label->text();
+    QCOMPARE(caps, (QStringList{"Strg", "\u21A9", "Fertig", "Esc", "Zurück", "/", "Formatieren", ":", "Emoji", "Strg",
+                                "D", "Diktieren"}));
+}
+
+void TestFocusOverlay::switcherWithHiddenMood()
+{
+    MoodSwitcher switcher;
+    QList<QString> chosen;
+    switcher.onSelect = [&](const Mood &m) { chosen << m.id; };
+    switcher.configure(Mood::matrix(), Mood::matrix().night, false);
+    QCOMPARE(switcher.selectedIndex(), -1);
+    switcher.show();
+    QTest::mouseClick(&switcher, Qt::LeftButton, {}, switcher.buttonRect(0).center().toPoint());
+    QCOMPARE(chosen, QList<QString>{"winter"});
+    switcher.configure(Mood::rain(), Mood::rain().day, true);
+    QTest::mouseClick(&switcher, Qt::LeftButton, {}, switcher.buttonRect(1).center().toPoint());
+    QTest::mouseClick(&switcher, Qt::LeftButton, {}, QPoint(2, 2)); // the hover margin is no button
+    QCOMPARE(chosen, QList<QString>{"winter"});
+    QTest::mouseClick(&switcher, Qt::LeftButton, {}, switcher.buttonRect(2).center().toPoint());
+    QCOMPARE(chosen, (QList<QString>{"winter", "sun"}));
+}
+
+void TestFocusOverlay::hintsHideWhileTypingAndReturn()
+{
+    ShortcutHints hints;
+    hints.configure(OverlayHint::forSession(QStringLiteral("Einfügen"), QStringLiteral("Beiseitelegen"), false, false),
+                    Qt::black);
+    QCOMPARE(hints.targetOpacity(), ShortcutHints::idleOpacity);
+    hints.typingActivity();
+    QCOMPARE(hints.targetOpacity(), 0.0);
+    QTest::qWait(1000);
+    hints.typingActivity();
+    QCOMPARE(hints.targetOpacity(), 0.0);
+    QVERIFY(hints.returnRemainingMs() > 2300);
+    QTest::qWait(2700);
+    QCOMPARE(hints.targetOpacity(), ShortcutHints::idleOpacity);
+    QVERIFY(!hints.isWaitingToReturn());
+    QTRY_VERIFY_WITH_TIMEOUT(!hints.isBusy(), 2000);
+    hints.typingActivity();
+    hints.stop();
+    QVERIFY(!hints.isWaitingToReturn());
+}
+
+QTEST_MAIN(TestFocusOverlay)
+#include "tst_FocusOverlay.moc"
