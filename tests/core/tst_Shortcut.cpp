@@ -1,9 +1,14 @@
 #include "core/hotkey/KeyDisplay.h"
+#include "core/hotkey/KeyStroke.h"
 #include "core/hotkey/Shortcut.h"
 #include "support/ScopedDefaults.h"
 
 #include <QJsonObject>
 #include <QTest>
+
+#include <X11/keysym.h>
+
+Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
 
 class TestShortcut : public QObject
 {
@@ -19,6 +24,10 @@ private Q_SLOTS:
     void menuKeySequence();
     void shownOnPcKeyboard_data();
     void shownOnPcKeyboard();
+    void fromKeyStroke_data();
+    void fromKeyStroke();
+    void refusedKeyStrokes_data();
+    void refusedKeyStrokes();
 };
 
 void TestShortcut::selectedFromStore_data()
@@ -145,6 +154,95 @@ void TestShortcut::shownOnPcKeyboard()
     QCOMPARE(KeyDisplay::shown(glyphs), shown);
     QCOMPARE(KeyDisplay::caps(glyphs), caps);
     QCOMPARE(KeyDisplay::sequence(glyphs), keys);
+}
+
+void TestShortcut::fromKeyStroke_data()
+{
+    QTest::addColumn<uint>("keysym");
+    QTest::addColumn<Qt::KeyboardModifiers>("held");
+    QTest::addColumn<QString>("characters");
+    QTest::addColumn<int>("keyCode");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("display");
+
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, alt = Qt::AltModifier, meta = Qt::MetaModifier,
+                                shift = Qt::ShiftModifier;
+    QTest::newRow("default Alt+M") << uint(XK_m) << alt << "m" << 46 << 0x800 << "M" << "\u2325M";
+    QTest::newRow("Super+Alt+F5") << uint(XK_F5) << (meta | alt) << "" << 96 << 6144 << "F5"
+                                  << "\u2303\u2325F5";
+    QTest::newRow("Super+Alt+Space") << uint(XK_space) << (meta | alt) << " " << 49 << 0x1800 << "Leertaste"
+                                     << "\u2303\u2325Leertaste";
+    QTest::newRow("Ctrl+Shift+Q accepted") << uint(XK_q) << (ctrl | shift) << "Q" << 12 << 0x300 << "Q"
+                                           << "\u21E7\u2318Q";
+    QTest::newRow("Ctrl+Alt+S accepted") << uint(XK_s) << (ctrl | alt) << "s" << 1 << 0x900 << "S"
+                                         << "\u2325\u2318S";
+    QTest::newRow("Ctrl+K not reserved") << uint(XK_k) << ctrl << "k" << 40 << 0x100 << "K" << "\u2318K";
+    QTest::newRow("Alt+Return fixed label") << uint(XK_Return) << alt << "\r" << 36 << 0x800 << "\u21A9"
+                                            << "\u2325\u21A9";
+    QTest::newRow("Alt+Shift+1 shows what Shift types") << uint(XK_1) << (alt | shift) << "!" << 18 << 0xA00
+                                                        << "!" << "\u2325\u21E7!";
+    QTest::newRow("key without characters") << uint(XK_Pause) << alt << "" << (0x20000000 + XK_Pause) << 0x800
+                                            << "?" << "\u2325?";
+    QTest::newRow("umlaut outside the table") << uint(XK_odiaeresis) << alt << "\u00F6"
+                                              << (0x20000000 + XK_odiaeresis) << 0x800 << "\u00D6"
+                                              << "\u2325\u00D6";
+}
+
+void TestShortcut::fromKeyStroke()
+{
+    QFETCH(uint, keysym);
+    QFETCH(Qt::KeyboardModifiers, held);
+    QFETCH(QString, characters);
+    QFETCH(int, keyCode);
+    QFETCH(int, modifiers);
+    QFETCH(QString, key);
+    QFETCH(QString, display);
+
+    const auto recorded = Shortcut::from(KeyStroke{keysym, held, characters});
+    QVERIFY(std::holds_alternative<Shortcut>(recorded));
+    const Shortcut shortcut = std::get<Shortcut>(recorded);
+    QCOMPARE(shortcut, (Shortcut{keyCode, modifiers, key}));
+    QCOMPARE(shortcut.display(), display);
+}
+
+void TestShortcut::refusedKeyStrokes_data()
+{
+    QTest::addColumn<uint>("keysym");
+    QTest::addColumn<Qt::KeyboardModifiers>("held");
+    QTest::addColumn<QString>("characters");
+    QTest::addColumn<int>("error");
+
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+    const int reserved = int(Shortcut::RecordingError::reserved);
+    const int needsModifier = int(Shortcut::RecordingError::needsModifier);
+    const int noKey = int(Shortcut::RecordingError::noKey);
+    const struct { const char *name; quint32 keysym; const char *characters; } reservedKeys[] = {
+        {"Q", XK_q, "q"}, {"W", XK_w, "w"}, {"C", XK_c, "c"}, {"V", XK_v, "v"}, {"X", XK_x, "x"},
+        {"Z", XK_z, "z"}, {"A", XK_a, "a"}, {"S", XK_s, "s"}, {"Space", XK_space, " "}, {"Tab", XK_Tab, "\t"},
+    };
+    for (const auto &row : reservedKeys) {
+        QTest::addRow("Ctrl+%s reserved", row.name)
+            << uint(row.keysym) << ctrl << QString::fromUtf8(row.characters) << reserved;
+    }
+    QTest::newRow("plain letter") << uint(XK_m) << Qt::KeyboardModifiers() << "m" << needsModifier;
+    QTest::newRow("Shift alone is no modifier") << uint(XK_m) << shift << "M" << needsModifier;
+    QTest::newRow("Shift+F5") << uint(XK_F5) << shift << "" << needsModifier;
+    QTest::newRow("Ctrl key itself") << uint(XK_Control_L) << ctrl << "" << noKey;
+    QTest::newRow("Alt key itself") << uint(XK_Alt_L) << Qt::KeyboardModifiers(Qt::AltModifier) << "" << noKey;
+    QTest::newRow("key without a symbol") << 0u << ctrl << "" << noKey;
+}
+
+void TestShortcut::refusedKeyStrokes()
+{
+    QFETCH(uint, keysym);
+    QFETCH(Qt::KeyboardModifiers, held);
+    QFETCH(QString, characters);
+    QFETCH(int, error);
+
+    const auto recorded = Shortcut::from(KeyStroke{keysym, held, characters});
+    QVERIFY(std::holds_alternative<Shortcut::RecordingError>(recorded));
+    QCOMPARE(int(std::get<Shortcut::RecordingError>(recorded)), error);
 }
 
 QTEST_GUILESS_MAIN(TestShortcut)

@@ -1,6 +1,8 @@
 #include "Shortcut.h"
 
+#include "core/hotkey/KeyCodes.h"
 #include "core/hotkey/KeyDisplay.h"
+#include "core/hotkey/KeyStroke.h"
 #include "core/settings/UserDefaults.h"
 
 #include <QJsonObject>
@@ -21,6 +23,14 @@ constexpr FixedLabel kFixedLabels[] = {
     {123, u"\u2190"}, {124, u"\u2192"}, {126, u"\u2191"}, {125, u"\u2193"},
     {122, u"F1"}, {120, u"F2"}, {99, u"F3"}, {118, u"F4"}, {96, u"F5"}, {97, u"F6"},
     {98, u"F7"}, {100, u"F8"}, {101, u"F9"}, {109, u"F10"}, {103, u"F11"}, {111, u"F12"},
+};
+
+// What applications need Ctrl alone with: quit, close, copy, paste, cut,
+// undo, select all, save, the input-method switch, the window switcher.
+const QStringList kReservedWithCommand = {
+    QStringLiteral("Q"), QStringLiteral("W"), QStringLiteral("C"), QStringLiteral("V"),
+    QStringLiteral("X"), QStringLiteral("Z"), QStringLiteral("A"), QStringLiteral("S"),
+    QStringLiteral("Leertaste"), QStringLiteral("\u21E5"),
 };
 
 bool isFixedLabel(const QString &key)
@@ -60,6 +70,42 @@ void Shortcut::setSelected(const Shortcut &shortcut)
                                                      {QStringLiteral("modifiers"), shortcut.carbonModifiers},
                                                      {QStringLiteral("key"), shortcut.key},
                                                  });
+}
+
+std::variant<Shortcut, Shortcut::RecordingError> Shortcut::from(const KeyStroke &press)
+{
+    const std::optional<int> keyCode = KeyCodes::fromKeysym(press.keysym);
+    if (!keyCode)
+        return RecordingError::noKey;
+    const Qt::KeyboardModifiers held = press.modifiers;
+    if (!(held & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return RecordingError::needsModifier;
+
+    int modifiers = 0;
+    if (held & Qt::ControlModifier)
+        modifiers |= Command;
+    if (held & Qt::AltModifier)
+        modifiers |= Option;
+    if (held & Qt::MetaModifier)
+        modifiers |= Control;
+    if (held & Qt::ShiftModifier)
+        modifiers |= Shift;
+
+    const QString key = label(*keyCode, press.characters);
+    if (modifiers == Command && kReservedWithCommand.contains(key))
+        return RecordingError::reserved;
+    return Shortcut{*keyCode, modifiers, key};
+}
+
+QString Shortcut::label(int keyCode, const QString &characters)
+{
+    for (const FixedLabel &fixed : kFixedLabels) {
+        if (fixed.keyCode == keyCode)
+            return QString::fromUtf16(fixed.label);
+    }
+    if (characters.isEmpty())
+        return QStringLiteral("?");
+    return characters.toUpper();
 }
 
 QString Shortcut::display() const

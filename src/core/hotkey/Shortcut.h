@@ -3,6 +3,9 @@
 #include <QKeySequence>
 #include <QString>
 #include <optional>
+#include <variant>
+
+struct KeyStroke;
 
 // A global shortcut as stored: virtual key code and modifier mask keep their
 // Carbon meaning (46 = M, Option = 0x800) whatever keyboard shows them.
@@ -15,6 +18,14 @@ struct Shortcut
         Control = 0x1000,
     };
 
+    enum class RecordingError {
+        needsModifier,
+        reserved,
+        // A modifier key alone, or a key without a symbol: not a combination
+        // yet, so recording goes on without a word.
+        noKey,
+    };
+
     int keyCode = 46;
     int carbonModifiers = Option;
     QString key = QStringLiteral("M");
@@ -25,6 +36,15 @@ struct Shortcut
     // string "key"; anything else reads as the default ⌥M.
     static Shortcut selected();
     static void setSelected(const Shortcut &shortcut);
+
+    // The combination a key-down records. Ctrl, Alt and Super count as
+    // modifiers, Shift alone does not; Ctrl alone with Q, W, C, V, X, Z, A, S,
+    // Space or Tab is left to the applications that need it.
+    static std::variant<Shortcut, RecordingError> from(const KeyStroke &press);
+
+    // The key as shown: a fixed label for keys without a printable character
+    // and for Space, otherwise the characters upper-cased, "?" without any.
+    static QString label(int keyCode, const QString &characters);
 
     // Glyph form in the order ⌃⌥⇧⌘ followed by the key, e.g. "⌥M".
     QString display() const;

@@ -1,0 +1,109 @@
+#include "core/delivery/ClipboardSnapshot.h"
+
+#include <QMimeData>
+#include <QTest>
+
+using Formats = QList<std::pair<QString, QByteArray>>;
+
+class TestClipboardSnapshot : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void capture_data();
+    void capture();
+    void offersTheSameContentsAgain();
+    void ownImageIsKeptAsPng();
+    void noContentsIsAnEmptySnapshot();
+};
+
+void TestClipboardSnapshot::capture_data()
+{
+    QTest::addColumn<Formats>("offered");
+    QTest::addColumn<qsizetype>("maxSize");
+    QTest::addColumn<QStringList>("kept");
+
+    const QByteArray png("\x89PNG....", 8);
+    QTest::newRow("image and text in the owner's order")
+        << Formats{{"image/png", png}, {"text/plain", "kept string"}} << qsizetype(1024)
+        << QStringList{"image/png", "text/plain"};
+    QTest::newRow("targets that describe the selection are left out")
+        << Formats{{"TARGETS", "x"}, {"text/plain", "a"}, {"MULTIPLE", "x"}, {"TIMESTAMP", "x"},
+                   {"SAVE_TARGETS", "x"}, {"text/html", "<b>a</b>"}}
+        << qsizetype(1024) << QStringList{"text/plain", "text/html"};
+    QTest::newRow("targets with side effects are never asked for")
+        << Formats{{"DELETE", "x"}, {"INSERT_SELECTION", "x"}, {"INSERT_PROPERTY", "x"}, {"text/plain", "a"}}
+        << qsizetype(1024) << QStringList{"text/plain"};
+    QTest::newRow("handles of the owner's resources are left out")
+        << Formats{{"BITMAP", "\x01\x00\x60\x00"}, {"PIXMAP", "\x02\x00\x60\x00"}, {"image/png", png}}
+        << qsizetype(1024) << QStringList{"image/png"};
+    QTest::newRow("formats without data are skipped")
+        << Formats{{"text/uri-list", ""}, {"text/plain", "a"}} << qsizetype(1024) << QStringList{"text/plain"};
+    QTest::newRow("a format above the cap is dropped, the rest kept")
+        << Formats{{"image/bmp", QByteArray(2048, 'x')}, {"text/plain", "a"}, {"image/png", QByteArray(1024, 'p')}}
+        << qsizetype(1024) << QStringList{"text/plain", "image/png"};
+    QTest::newRow("the transient marker of another program is kept")
+        << Formats{{"text/plain", "secret text"}, {"x-kde-passwordManagerHint", "secret"}} << qsizetype(1024)
+        << QStringList{"text/plain", "x-kde-passwordManagerHint"};
+}
+
+void TestClipboardSnapshot::capture()
+{
+    QFETCH(Formats, offered);
+    QFETCH(qsizetype, maxSize);
+    QFETCH(QStringList, kept);
+
+    QMimeData contents;
+    for (const auto &[name, data] : offered)
+        contents.setData(name, data);
+    const ClipboardSnapshot snapshot = ClipboardSnapshot::capture(&contents, maxSize);
+
+    QStringList names;
+    for (const ClipboardSnapshot::Format &format : snapshot.formats()) {
+        names.append(format.name);
+        QCOMPARE(format.data, contents.data(format.name));
+    }
+    QCOMPARE(names, kept);
+}
+
+void TestClipboardSnapshot::offersTheSameContentsAgain()
+{
+    QMimeData original;
+    original.setData(QStringLiteral("image/png"), QByteArray("\x89PNG....", 8));
+    original.setText(QStringLiteral("kept string"));
+    original.setData(QStringLiteral("application/x-own-format"), QByteArray("\0\1\2", 3));
+
+    const ClipboardSnapshot snapshot = ClipboardSnapshot::capture(&original);
+    const std::unique_ptr<QMimeData> restored(snapshot.toMimeData());
+
+    QCOMPARE(restored->formats(), original.formats());
+    for (const QString &format : original.formats())
+        QCOMPARE(restored->data(format), original.data(format));
+    QCOMPARE(restored->text(), QStringLiteral("kept string"));
+}
+
+void TestClipboardSnapshot::ownImageIsKeptAsPng()
+{
+    QMimeData original;
+    QImage image(3, 2, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    original.setImageData(image);
+    original.setText(QStringLiteral("kept string"));
+
+    const std::unique_ptr<QMimeData> restored(ClipboardSnapshot::capture(&original).toMimeData());
+
+    QCOMPARE(restored->formats(), (QStringList{"image/png", "text/plain"}));
+    QCOMPARE(QImage::fromData(restored->data(QStringLiteral("image/png"))).convertToFormat(QImage::Format_RGB32),
+             image);
+    QCOMPARE(restored->text(), QStringLiteral("kept string"));
+}
+
+void TestClipboardSnapshot::noContentsIsAnEmptySnapshot()
+{
+    QVERIFY(ClipboardSnapshot::capture(nullptr).isEmpty());
+    QMimeData empty;
+    QVERIFY(ClipboardSnapshot::capture(&empty).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestClipboardSnapshot)
+#include "tst_ClipboardSnapshot.moc"
