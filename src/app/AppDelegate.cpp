@@ -1,13 +1,19 @@
 #include "AppDelegate.h"
 
+#include "app/FocusSession.h"
 #include "app/TrayIcon.h"
 #include "core/app/AppModel.h"
 #include "core/delivery/LastText.h"
+#include "core/hotkey/KeyDisplay.h"
+#include "core/hotkey/Shortcut.h"
 #include "core/log/Log.h"
 #include "core/manuscript/Manuscript.h"
 #include "core/moods/Mood.h"
 #include "core/settings/UserDefaults.h"
 #include "core/update/Updater.h"
+#include "platform/delivery/TextInserter.h"
+#include "platform/hotkey/HotKey.h"
+#include "platform/system/ActiveWindow.h"
 #include "platform/system/XTestTrust.h"
 #include "platform/system/XdgAutostart.h"
 #include "ui/menus/MainMenu.h"
@@ -19,9 +25,11 @@
 #include <QDesktopServices>
 #include <QLoggingCategory>
 #include <QMenu>
+#include <QMessageBox>
 #include <QWidget>
 
 Q_LOGGING_CATEGORY(lcInstance, "quillmere.instance", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcAlert, "quillmere.alert", QtWarningMsg)
 
 AppDelegate::AppDelegate(QObject *parent)
     : AppActions(parent)
@@ -30,6 +38,8 @@ AppDelegate::AppDelegate(QObject *parent)
     , m_model(new AppModel(*m_loginItem, *m_trust, this))
     , m_updater(new Updater(this))
     , m_draft(Manuscript::pasteDraft())
+    , m_activeWindow(new ActiveWindow(this))
+    , m_textInserter(new TextInserter(*m_trust, this))
 {
 }
 
@@ -55,6 +65,39 @@ void AppDelegate::applicationDidFinishLaunching()
     buildStatusItem();
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
     m_updater->start();
+    registerShortcutAtLaunch();
+}
+
+void AppDelegate::registerShortcutAtLaunch()
+{
+    const Shortcut shortcut = Shortcut::selected();
+    if (registerHotKey(shortcut))
+        return;
+    // The program runs on without a shortcut; the tray menu still opens the overlay.
+    QMessageBox alert(QMessageBox::Warning, QStringLiteral("Quillmere"),
+                      KeyDisplay::shown(shortcut.display()) + QStringLiteral(" ist bereits belegt"), QMessageBox::Ok);
+    alert.setInformativeText(QStringLiteral("Eine andere App nutzt dieses Tastenkürzel. In den Einstellungen von "
+                                            "Quillmere kannst du ein anderes wählen."));
+    qCDebug(lcAlert).noquote() << "alert:" << alert.text();
+    alert.exec();
+}
+
+bool AppDelegate::registerHotKey(const Shortcut &shortcut)
+{
+    m_hotKey.reset();
+    QPointer<AppDelegate> self(this);
+    m_hotKey = HotKey::create(shortcut.keyCode, shortcut.carbonModifiers, [self] {
+        if (self)
+            self->toggle();
+    });
+    return bool(m_hotKey);
+}
+
+FocusSession &AppDelegate::session()
+{
+    if (!m_session)
+        m_session = new FocusSession(overlay(), m_draft, *m_trust, *m_activeWindow, *m_textInserter, this);
+    return *m_session;
 }
 
 void AppDelegate::applicationWillTerminate()
@@ -77,7 +120,11 @@ void AppDelegate::wireOverlay(FocusOverlay &overlay)
     QPointer<AppDelegate> self(this);
     overlay.onCancel = [self] {
         if (self)
-            self->overlay().hide();
+            self->session().close();
+    };
+    overlay.onCommit = [self](const QString &text) {
+        if (self)
+            self->session().commit(text);
     };
     overlay.onSelectMood = [self](const Mood &mood) {
         if (!self)
@@ -91,14 +138,7 @@ void AppDelegate::wireOverlay(FocusOverlay &overlay)
 
 void AppDelegate::toggle()
 {
-    FocusOverlay &focus = overlay();
-    if (focus.isVisible()) {
-        focus.hide();
-        return;
-    }
-    focus.setLabels(QStringLiteral("Einfügen"), QStringLiteral("Beiseitelegen"));
-    focus.open(m_draft);
-    focus.show();
+    session().toggle();
 }
 
 void AppDelegate::handleCommandLine(const QStringList &arguments)

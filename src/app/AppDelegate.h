@@ -6,7 +6,12 @@
 #include <QStringList>
 #include <memory>
 
+class ActiveWindow;
 class AppModel;
+class FocusSession;
+class HotKey;
+class TextInserter;
+struct Shortcut;
 class FocusOverlay;
 class Manuscript;
 class MainMenu;
@@ -45,6 +50,9 @@ public:
     void toggle();
     void applicationWillTerminate();
     FocusOverlay &overlay();
+    FocusSession &session();
+    // Replaces the global shortcut; false when another program holds it.
+    bool registerHotKey(const Shortcut &shortcut);
 
     // AppActions
     bool automaticUpdateChecks() const override;
@@ -64,6 +72,7 @@ private:
     void refreshStatusMenu();
 
     void wireOverlay(FocusOverlay &overlay);
+    void registerShortcutAtLaunch();
 
     std::unique_ptr<XdgAutostart> m_loginItem;
     std::unique_ptr<XTestTrust> m_trust;
@@ -75,4 +84,8 @@ private:
     bool m_openedByUser = false;
     std::shared_ptr<Manuscript> m_draft;
     FocusOverlay *m_overlay = nullptr;
+    ActiveWindow *m_activeWindow;
+    TextInserter *m_textInserter;
+    FocusSession *m_session = nullptr;
+    std::unique_ptr<HotKey> m_hotKey;
 };

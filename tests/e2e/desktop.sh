@@ -19,6 +19,10 @@ trap e2e_cleanup EXIT
 
 fail() {
     echo "FAIL: $*" >&2
+    if [[ -s $E2E_WORK/quillmere.log ]]; then
+        echo "--- the program's last words:" >&2
+        tail -n 20 "$E2E_WORK/quillmere.log" >&2
+    fi
     exit 1
 }
 
@@ -33,7 +37,7 @@ wait_for() {
 }
 
 # xprop exits 0 whether or not the property exists.
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wm_running() { [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null || true) == *"window id"* ]]; }
 
 start_desktop() {
     local tray=false screen=1280x800x24 two=false
@@ -85,13 +89,30 @@ start_quillmere() {
     E2E_PIDS+=($QUILLMERE_PID)
 }
 
+# Output is matched as a whole: with pipefail, "| grep -q" can fail a
+# pipeline whose writer is cut off after the match.
+geometry_of() { xdotool getwindowgeometry "$1" 2>/dev/null || true; }
+is_viewable() { [[ $(xwininfo -id "$1" 2>/dev/null || true) == *IsViewable* ]]; }
+
 # The program's tray icon: the 22×22 window it embeds in the tray.
 tray_icon() {
     local w
     for w in $(xdotool search --class quillmere 2>/dev/null); do
-        xdotool getwindowgeometry "$w" | grep -q 'Geometry: 22x22' && { echo "$w"; return; }
+        [[ $(geometry_of "$w") == *"Geometry: 22x22"* ]] && { echo "$w"; return; }
     done
 }
+
+# The overlay's panels on screen: the program's windows as large as a screen.
+overlay_panels() {
+    local w
+    for w in $(xdotool search --class quillmere 2>/dev/null); do
+        is_viewable "$w" || continue
+        [[ $(geometry_of "$w") =~ Geometry:\ (1280x800|1024x768|1440x900)$ ]] && echo "$w"
+    done
+    return 0
+}
+overlay_open() { [[ -n $(overlay_panels) ]]; }
+overlay_closed() { [[ -z $(overlay_panels) ]]; }
 has_tray_icon() { [[ -n $(tray_icon) ]]; }
 
 # click_tray_icon BUTTON: clicks the middle of the tray icon.

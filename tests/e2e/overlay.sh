@@ -17,16 +17,8 @@ has_other_window() { [[ -n $(other_window) ]]; }
 wait_for 10 has_other_window || fail "no ordinary window"
 xdotool windowactivate --sync "$(other_window)"
 
-panels() {
-    local w
-    for w in $(xdotool search --class quillmere 2>/dev/null); do
-        xwininfo -id "$w" | grep -q 'IsViewable' || continue
-        xdotool getwindowgeometry "$w" | grep -qE 'Geometry: (1280x800|1024x768)$' && echo "$w"
-    done
-}
-panels_shown() { (($(panels | wc -l) == 2)); }
-panels_gone() { (($(panels | wc -l) == 0)); }
-focus_at() { xdotool getwindowgeometry "$(xdotool getwindowfocus)" 2>/dev/null | grep -q "Position: $1"; }
+panels_shown() { (($(overlay_panels | wc -l) == 2)); }
+focus_at() { [[ $(geometry_of "$(xdotool getwindowfocus)") == *"Position: $1 "* ]]; }
 draft_is() { [[ -f $draft && $(cat "$draft") == "$1" ]]; }
 
 start_quillmere "$quillmere"
@@ -50,7 +42,7 @@ toplevel() {
 stack_position() { xwininfo -root -children | grep -n "^ *$1 " | cut -d: -f1; }
 other_position=$(stack_position "$(toplevel "$(other_window)")")
 [[ -n $other_position ]] || fail "the ordinary window is not in the stack"
-for panel in $(panels); do
+for panel in $(overlay_panels); do
     (($(stack_position "$(printf '0x%x' "$panel")") < other_position)) || fail "a panel is below the ordinary window"
 done
 
@@ -63,7 +55,7 @@ xdotool type --delay 20 "Hallo Welt"
 sleep 0.3
 screenshot overlay-typing
 xdotool key Escape
-wait_for 5 panels_gone || fail "Escape did not close the overlay"
+wait_for 5 overlay_closed || fail "Escape did not close the overlay"
 wait_for 5 draft_is "Hallo Welt" || fail "the draft was not kept: $(cat "$draft" 2>/dev/null)"
 [[ $(xdotool getwindowfocus getwindowname) == xmessage ]] || fail "the keyboard did not go back to the ordinary window"
 

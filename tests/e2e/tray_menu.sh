@@ -38,7 +38,7 @@ wait_for 5 grep -q '"mood": "rain"' "$XDG_CONFIG_HOME/quillmere/defaults.json" |
 
 click_tray_icon 3
 wait_for 10 status_menu_opened 2 || fail "right click did not open the menu"
-last_status_menu | grep -qx '  Regen \[x\]' || fail "Regen is not checked"
+[[ $'\n'$(last_status_menu)$'\n' == *$'\n  Regen [x]\n'* ]] || fail "Regen is not checked"
 [[ $(last_status_menu | grep -c '\[x\]') -eq 1 ]] || fail "more than one mood checked"
 xdotool key Escape
 

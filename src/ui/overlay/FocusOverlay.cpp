@@ -14,10 +14,14 @@
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QPixmap>
 #include <QPropertyAnimation>
 #include <QScreen>
 #include <QTimer>
+
+// Lists the notices shown (enable with QT_LOGGING_RULES).
+Q_LOGGING_CATEGORY(lcNotice, "quillmere.notice", QtWarningMsg)
 
 namespace {
 
@@ -396,6 +400,7 @@ void FocusOverlay::showNotice(const QString &text)
     QWidget *container = m_textView->parentWidget();
     if (!container || container == m_home.get())
         return;
+    qCDebug(lcNotice).noquote() << "notice:" << text;
     const QSizeF size = container->size();
     m_notice->setText(text);
     const int width = int(OverlayLayout::noticeWidth(size));

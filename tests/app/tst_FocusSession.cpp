@@ -1,0 +1,139 @@
+#include "app/FocusSession.h"
+#include "core/delivery/LastText.h"
+#include "core/manuscript/Draft.h"
+#include "core/manuscript/Manuscript.h"
+#include "platform/delivery/TextInserter.h"
+#include "platform/system/ActiveWindow.h"
+#include "platform/system/XTestTrust.h"
+#include "support/ScopedDefaults.h"
+#include "ui/overlay/FocusOverlay.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+// Sessions as the program runs them, on a screen without XTEST: every
+// commit of a text takes the clipboard path.
+class TestFocusSession : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void blankCommitClosesAndDeletesTheDraft();
+    void commitWithoutPermissionLeavesTextOnClipboard();
+    void staleCloseLeavesANewSessionAlone();
+    void toggleTwiceClosesAgain();
+
+private:
+    void openAndType(const QString &text);
+    void commitByKey();
+
+    std::unique_ptr<ScopedDefaults> m_defaults;
+    std::unique_ptr<QTemporaryDir> m_data;
+    XTestTrust m_trust;
+    std::unique_ptr<ActiveWindow> m_activeWindow;
+    std::unique_ptr<TextInserter> m_inserter;
+    std::unique_ptr<FocusOverlay> m_overlay;
+    std::unique_ptr<FocusSession> m_session;
+};
+
+void TestFocusSession::init()
+{
+    m_defaults = std::make_unique<ScopedDefaults>();
+    m_data = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_DATA_HOME", m_data->path().toUtf8());
+    Draft::save(QStringLiteral("vom letzten Mal"));
+    auto draft = Manuscript::pasteDraft();
+    m_activeWindow = std::make_unique<ActiveWindow>();
+    m_inserter = std::make_unique<TextInserter>(m_trust);
+    m_overlay = std::make_unique<FocusOverlay>(Mood::winter(), draft);
+    m_session = std::make_unique<FocusSession>(*m_overlay, draft, m_trust, *m_activeWindow, *m_inserter);
+    m_overlay->onCommit = [this](const QString &text) { m_session->commit(text); };
+    m_overlay->onCancel = [this] { m_session->close(); };
+}
+
+void TestFocusSession::cleanup()
+{
+    m_session.reset();
+    m_overlay.reset();
+}
+
+void TestFocusSession::openAndType(const QString &text)
+{
+    m_session->toggle();
+    QVERIFY(m_overlay->isVisible());
+    QTRY_VERIFY(m_overlay->textView()->hasFocus());
+    QTest::keyClicks(m_overlay->textView(), text);
+}
+
+void TestFocusSession::commitByKey()
+{
+    QTest::keyClick(m_overlay->textView(), Qt::Key_Return, Qt::ControlModifier);
+}
+
+void TestFocusSession::blankCommitClosesAndDeletesTheDraft()
+{
+    m_session->toggle();
+    QTRY_VERIFY(m_overlay->textView()->hasFocus());
+    QCOMPARE(m_overlay->text(), QStringLiteral("vom letzten Mal"));
+    QTest::keyClick(m_overlay->textView(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(m_overlay->textView(), Qt::Key_Backspace);
+    commitByKey();
+    QVERIFY(!m_overlay->isVisible());
+    QVERIFY(!QFile::exists(Draft::path()));
+    QVERIFY(LastText::recent().isEmpty());
+    QVERIFY(!m_overlay->notice()->isVisible());
+}
+
+void TestFocusSession::commitWithoutPermissionLeavesTextOnClipboard()
+{
+    QVERIFY(!m_trust.isTrusted());
+    QSignalSpy delivered(m_session.get(), &FocusSession::delivered);
+    openAndType(QStringLiteral(" und weiter"));
+    commitByKey();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("vom letzten Mal und weiter"));
+    QCOMPARE(LastText::recent().value(0), QStringLiteral("vom letzten Mal und weiter"));
+    QCOMPARE(delivered.count(), 1);
+    QCOMPARE(delivered.first().first().toBool(), false);
+    // The notice shows while the overlay stays; the draft is already empty.
+    QVERIFY(m_overlay->isVisible());
+    QCOMPARE(m_overlay->notice()->text(), FocusSession::notTrustedNotice());
+    QVERIFY(m_overlay->notice()->text().contains(QStringLiteral("mit Strg+V einfügen")));
+    QCOMPARE(m_overlay->text(), QString());
+    QVERIFY(!QFile::exists(Draft::path()));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_overlay->isVisible(), 4000);
+}
+
+void TestFocusSession::staleCloseLeavesANewSessionAlone()
+{
+    openAndType(QStringLiteral("!"));
+    commitByKey();
+    QVERIFY(m_overlay->isVisible());
+    // Escape during the notice, and a new session right away.
+    QTest::keyClick(m_overlay->textView(), Qt::Key_Escape);
+    QVERIFY(!m_overlay->isVisible());
+    QTest::qWait(400);
+    m_session->toggle();
+    QCOMPARE(m_session->session(), 2);
+    QTest::qWait(2600);
+    QVERIFY(m_overlay->isVisible());
+}
+
+void TestFocusSession::toggleTwiceClosesAgain()
+{
+    m_session->toggle();
+    m_session->toggle();
+    QVERIFY(!m_overlay->isVisible());
+    QCOMPARE(m_session->session(), 1);
+    QTRY_VERIFY(m_overlay->isIdle());
+    // The draft was kept as it was.
+    QCOMPARE(Draft::load(), QStringLiteral("vom letzten Mal"));
+}
+
+QTEST_MAIN(TestFocusSession)
+#include "tst_FocusSession.moc"

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# From another application: Alt+M, a sentence, Ctrl+Return, and the
+# sentence is in that application's document; the clipboard holds again
+# what another program had put there, and the sentence heads the recent
+# texts. Then the same with the target changed during the session (the
+# text stays on the clipboard, with a notice).
+# Usage: delivery.sh path/to/quillmere   (CLIPBOARD_PEER: the clipboard helper)
+source "$(dirname "$0")/desktop.sh"
+
+quillmere=$1
+start_desktop
+target_file=$E2E_WORK/ziel.txt
+: >"$target_file"
+
+# Another program owns the clipboard with an image and a string.
+# It serves until its standard input closes: a pipe this script holds open.
+mkfifo "$E2E_WORK/peer.in"
+"$CLIPBOARD_PEER" own <"$E2E_WORK/peer.in" >"$E2E_WORK/peer.log" 2>&1 &
+E2E_PIDS+=($!)
+exec {peer_in}>"$E2E_WORK/peer.in"
+wait_for 10 grep -q owning "$E2E_WORK/peer.log" || fail "the clipboard peer does not own the clipboard"
+clipboard() { "$CLIPBOARD_PEER" read 2>/dev/null; }
+before=$(clipboard)
+grep -q '^image 4x3' <<<"$before" && grep -q '^text kept string' <<<"$before" || fail "unexpected clipboard: $before"
+
+mousepad --disable-server "$target_file" >"$E2E_WORK/mousepad.log" 2>&1 &
+E2E_PIDS+=($!)
+editor_window() { xdotool search --class mousepad 2>/dev/null | tail -1; }
+has_editor() { [[ -n $(editor_window) ]]; }
+wait_for 20 has_editor || fail "the text editor did not open"
+sleep 1
+xdotool windowactivate --sync "$(editor_window)"
+
+start_quillmere "$quillmere"
+# Alt+M is the program's once its shortcut is registered.
+sleep 2
+
+sentence="Der Fluss ist heute ruhig."
+xdotool key alt+m
+wait_for 10 overlay_open || fail "Alt+M did not open the overlay"
+xdotool type --delay 15 "$sentence"
+xdotool key ctrl+Return
+wait_for 5 overlay_closed || fail "the overlay did not close after Ctrl+Return"
+sleep 1.2
+xdotool windowactivate --sync "$(editor_window)"
+xdotool key ctrl+s
+saved() { [[ $(cat "$target_file") == "$sentence"* ]]; }
+wait_for 10 saved || fail "the sentence is not in the editor's document: '$(cat "$target_file")'"
+after=$(clipboard)
+[[ $after == "$before" ]] || fail "the clipboard was not restored: $after"
+python3 - "$XDG_CONFIG_HOME/quillmere/defaults.json" "$sentence" <<'PY' || fail "the sentence is not first in the recent texts"
+import json, sys
+recent = json.load(open(sys.argv[1])).get("recentTexts", [])
+sys.exit(0 if recent and recent[0] == sys.argv[2] else 1)
+PY
+
+# The target changes while the overlay is open: the text stays on the clipboard.
+xmessage -geometry 300x100+500+500 "Anderes Fenster" 2>/dev/null &
+E2E_PIDS+=($!)
+other_window() { xdotool search --name '^xmessage$' 2>/dev/null | head -1; }
+has_other() { [[ -n $(other_window) ]]; }
+wait_for 10 has_other || fail "no second window"
+xdotool windowactivate --sync "$(editor_window)"
+xdotool key alt+m
+wait_for 10 overlay_open || fail "Alt+M did not open the overlay the second time"
+# Another window comes to the front; the keyboard goes back to the overlay.
+panel=$(xdotool getwindowfocus)
+xdotool windowactivate --sync "$(other_window)"
+xdotool windowfocus --sync "$panel"
+sleep 0.3
+xdotool type --delay 15 "Zweiter Text"
+xdotool key ctrl+Return
+noticed() { grep -q 'notice: Die App im Hintergrund hat gewechselt' "$E2E_WORK/quillmere.log"; }
+wait_for 5 noticed || fail "no notice about the changed application"
+sleep 0.3
+screenshot delivery-notice
+on_clipboard() { [[ $'\n'$(clipboard)$'\n' == *$'\ntext Zweiter Text\n'* ]]; }
+wait_for 5 on_clipboard || fail "the text is not on the clipboard: $(clipboard)"
+wait_for 5 overlay_closed || fail "the overlay did not close after the notice"
+
+echo "delivery: 1 passed, 0 failed"
