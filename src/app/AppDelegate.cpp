@@ -30,6 +30,7 @@
 
 Q_LOGGING_CATEGORY(lcInstance, "quillmere.instance", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcAlert, "quillmere.alert", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcHotKey, "quillmere.hotkey", QtWarningMsg)
 
 AppDelegate::AppDelegate(QObject *parent)
     : AppActions(parent)
@@ -71,8 +72,10 @@ void AppDelegate::applicationDidFinishLaunching()
 void AppDelegate::registerShortcutAtLaunch()
 {
     const Shortcut shortcut = Shortcut::selected();
-    if (registerHotKey(shortcut))
+    if (registerHotKey(shortcut)) {
+        qCDebug(lcHotKey).noquote() << "hot key:" << KeyDisplay::shown(shortcut.display());
         return;
+    }
     // The program runs on without a shortcut; the tray menu still opens the overlay.
     QMessageBox alert(QMessageBox::Warning, QStringLiteral("Quillmere"),
                       KeyDisplay::shown(shortcut.display()) + QStringLiteral(" ist bereits belegt"), QMessageBox::Ok);

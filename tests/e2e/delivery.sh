@@ -32,8 +32,8 @@ sleep 1
 xdotool windowactivate --sync "$(editor_window)"
 
 start_quillmere "$quillmere"
-# Alt+M is the program's once its shortcut is registered.
-sleep 2
+registered() { grep -q '^quillmere.hotkey: hot key: Alt+M$' "$E2E_WORK/quillmere.log"; }
+wait_for 15 registered || fail "the shortcut was not registered"
 
 sentence="Der Fluss ist heute ruhig."
 xdotool key alt+m
@@ -41,13 +41,16 @@ wait_for 10 overlay_open || fail "Alt+M did not open the overlay"
 xdotool type --delay 15 "$sentence"
 xdotool key ctrl+Return
 wait_for 5 overlay_closed || fail "the overlay did not close after Ctrl+Return"
-sleep 1.2
-xdotool windowactivate --sync "$(editor_window)"
-xdotool key ctrl+s
-saved() { [[ $(cat "$target_file") == "$sentence"* ]]; }
+# Saved by the editor itself, once the paste has arrived there.
+saved() {
+    xdotool windowactivate --sync "$(editor_window)" >/dev/null 2>&1 || true
+    xdotool key ctrl+s
+    sleep 0.3
+    [[ $(cat "$target_file") == "$sentence"* ]]
+}
 wait_for 10 saved || fail "the sentence is not in the editor's document: '$(cat "$target_file")'"
-after=$(clipboard)
-[[ $after == "$before" ]] || fail "the clipboard was not restored: $after"
+restored() { [[ $(clipboard) == "$before" ]]; }
+wait_for 5 restored || fail "the clipboard was not restored: $(clipboard)"
 python3 - "$XDG_CONFIG_HOME/quillmere/defaults.json" "$sentence" <<'PY' || fail "the sentence is not first in the recent texts"
 import json, sys
 recent = json.load(open(sys.argv[1])).get("recentTexts", [])
