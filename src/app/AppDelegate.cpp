@@ -65,6 +65,7 @@ void AppDelegate::applicationDidFinishLaunching()
     buildMainMenu();
     buildStatusItem();
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
+    configureDictation();
     m_updater->start();
     registerShortcutAtLaunch();
 }
@@ -223,8 +224,8 @@ void AppDelegate::setAutomaticUpdateChecks(bool enabled)
     m_updater->setAutomaticChecks(enabled);
 }
 
-// The services below arrive with sound, dictation and the docs window;
-// until then the settings that reach them only persist.
+// The services below arrive with sound and the docs window; until then
+// the settings that reach them only persist.
 bool AppDelegate::isMarkdownDefault() const
 {
     return false;
@@ -250,13 +251,15 @@ void AppDelegate::setAmbienceKeySound(const QString &)
 
 bool AppDelegate::isDictationRunning() const
 {
-    return false;
+    return m_session && m_session->isDictationRunning();
 }
 
 void AppDelegate::stopDictationAnnounced()
 {
+    session().stopDictation(true);
 }
 
 void AppDelegate::configureDictation()
 {
+    session().configureDictation();
 }

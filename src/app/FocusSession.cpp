@@ -1,6 +1,7 @@
 #include "FocusSession.h"
 
 #include "core/delivery/LastText.h"
+#include "core/dictation/DictationSetting.h"
 #include "core/hotkey/KeyDisplay.h"
 #include "core/log/Log.h"
 #include "core/system/AccessibilityTrust.h"
@@ -14,6 +15,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotimer.h>
 
 namespace {
@@ -68,11 +70,33 @@ void FocusSession::beginSession()
 
 void FocusSession::close()
 {
+    m_commitPending = false;
+    if (isDictationRunning()) {
+        // A dictation running at the close is dropped as it stands.
+        m_overlay.endDictation();
+        discardDictation();
+    }
     m_overlay.hide();
+}
+
+QCoro::Task<> FocusSession::discardDictation()
+{
+    QPointer<DictationEngine> engine = m_dictation;
+    if (engine)
+        co_await engine->stop();
 }
 
 void FocusSession::commit(const QString &text)
 {
+    if (isDictationRunning() || m_finishingDictation) {
+        // The dictated words are still coming: deliver once they are in.
+        if (m_commitPending)
+            return;
+        m_commitPending = true;
+        m_overlay.showNotice(QStringLiteral("Diktat wird übernommen …"));
+        commitAfterDictation(m_session);
+        return;
+    }
     if (text.trimmed().isEmpty()) {
         close(); // stores the empty draft, which deletes the file
         return;
@@ -124,4 +148,100 @@ QCoro::Task<> FocusSession::deliver(QString text, int session)
                       .arg(QString::fromLatin1(QMetaEnum::fromType<TextInserter::Outcome>().valueToKey(int(outcome)))));
     m_overlay.clearDraft();
     Q_EMIT delivered(outcome == TextInserter::Outcome::Pasted);
+}
+
+QCoro::Task<> FocusSession::commitAfterDictation(int session)
+{
+    QPointer<FocusSession> self(this);
+    co_await stopDictation(false);
+    if (!self || !m_commitPending || m_session != session || !m_overlay.isVisible())
+        co_return;
+    m_commitPending = false;
+    commit(m_overlay.text());
+}
+
+void FocusSession::setDictation(DictationEngine *engine)
+{
+    m_dictation = engine;
+    if (!engine)
+        return;
+    connect(engine, &DictationEngine::updated, this,
+            [this](const QString &confirmed, const QString &tentative) { m_overlay.showDictation(confirmed, tentative); });
+    connect(engine, &DictationEngine::stateChanged, this, &FocusSession::dictationChanged);
+}
+
+void FocusSession::configureDictation()
+{
+    if (!m_dictation || !DictationSetting::isEnabled()) {
+        m_overlay.setOnToggleDictation({});
+        m_overlay.setOnTypingWhileDictating({});
+        return;
+    }
+    QPointer<FocusSession> self(this);
+    m_overlay.setOnToggleDictation([self] {
+        if (self && !self->m_finishingDictation)
+            self->toggleDictation();
+    });
+    m_overlay.setOnTypingWhileDictating([self] {
+        if (self)
+            self->discardDictation();
+    });
+}
+
+QCoro::Task<> FocusSession::toggleDictation()
+{
+    QPointer<DictationEngine> engine = m_dictation;
+    if (!engine)
+        co_return;
+    if (engine->isRunning()) {
+        co_await stopDictation(true);
+        co_return;
+    }
+    m_overlay.beginDictation();
+    co_await engine->start();
+}
+
+QCoro::Task<> FocusSession::stopDictation(bool announce)
+{
+    Q_UNUSED(announce) // the smoothing notice comes with the language model
+    QPointer<FocusSession> self(this);
+    if (m_finishingDictation) {
+        co_await qCoro(this, &FocusSession::dictationFinished);
+        co_return;
+    }
+    QPointer<DictationEngine> engine = m_dictation;
+    if (!engine)
+        co_return;
+    m_finishingDictation = true;
+    co_await engine->stop();
+    if (!self)
+        co_return;
+    // Smoothing the dictated range joins here once a local language model
+    // is set up; until then the text stays as recognised.
+    m_overlay.endDictation();
+    m_finishingDictation = false;
+    Q_EMIT dictationFinished();
+}
+
+void FocusSession::dictationChanged(DictationEngine::State state, const QString &message)
+{
+    switch (state) {
+    case DictationEngine::State::Preparing:
+        m_overlay.showNotice(QStringLiteral("Spracherkennung wird vorbereitet …"));
+        break;
+    case DictationEngine::State::Listening:
+        m_overlay.setListening(true);
+        m_overlay.showNotice(QStringLiteral("Ich höre zu – %1 beendet das Diktat.")
+                                 .arg(KeyDisplay::shown(QStringLiteral("\u2318D"))));
+        break;
+    case DictationEngine::State::Stopped:
+        m_overlay.setListening(false);
+        m_overlay.hideNotice();
+        break;
+    case DictationEngine::State::Failed:
+        m_overlay.setListening(false);
+        m_overlay.endDictation();
+        m_overlay.showNotice(QStringLiteral("Diktat nicht möglich: ") + message);
+        break;
+    }
 }

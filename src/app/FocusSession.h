@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/dictation/DictationEngine.h"
 #include "core/system/FrontmostApplication.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -36,16 +38,31 @@ public:
     // The overlay's Escape, and how every session ends.
     void close();
 
+    // The speech engine, where one is installed; none leaves Ctrl+D unused.
+    void setDictation(DictationEngine *engine);
+    // (Re)wires dictation into the overlay after it is switched on or off.
+    void configureDictation();
+    bool isDictationRunning() const { return m_dictation && m_dictation->isRunning(); }
+    // Stops a running dictation and finishes its text; a second request
+    // joins the first.
+    QCoro::Task<> stopDictation(bool announce);
+
     static QString changedApplicationNotice();
     static QString notTrustedNotice();
 
 Q_SIGNALS:
     // The text went into the target application, or stayed on the clipboard.
     void delivered(bool pasted);
+    // The end of a stop-and-finish of a dictation.
+    void dictationFinished();
 
 private:
     void beginSession();
     QCoro::Task<> deliver(QString text, int session);
+    QCoro::Task<> toggleDictation();
+    QCoro::Task<> commitAfterDictation(int session);
+    QCoro::Task<> discardDictation();
+    void dictationChanged(DictationEngine::State state, const QString &message);
 
     FocusOverlay &m_overlay;
     std::shared_ptr<Manuscript> m_draft;
@@ -54,4 +71,7 @@ private:
     TextInserter &m_inserter;
     int m_session = 0;
     std::optional<FrontmostApplication> m_targetApp;
+    QPointer<DictationEngine> m_dictation;
+    bool m_finishingDictation = false;
+    bool m_commitPending = false;
 };

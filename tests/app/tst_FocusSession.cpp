@@ -1,5 +1,6 @@
 #include "app/FocusSession.h"
 #include "core/delivery/LastText.h"
+#include "core/dictation/DictationSetting.h"
 #include "core/manuscript/Draft.h"
 #include "core/manuscript/Manuscript.h"
 #include "platform/delivery/TextInserter.h"
@@ -7,6 +8,7 @@
 #include "platform/system/XTestTrust.h"
 #include "support/ScopedDefaults.h"
 #include "ui/overlay/FocusOverlay.h"
+#include "ui/overlay/ShortcutHints.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,6 +16,38 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <qcoro/qcorotimer.h>
+
+namespace {
+
+// A speech engine that "hears" what the test says, and takes a moment to stop.
+class ScriptedEngine : public DictationEngine
+{
+public:
+    bool running = false;
+    int stops = 0;
+
+    bool isRunning() const override { return running; }
+    QCoro::Task<> start() override
+    {
+        running = true;
+        Q_EMIT stateChanged(State::Listening, QString());
+        co_return;
+    }
+    QCoro::Task<> stop() override
+    {
+        ++stops;
+        QPointer<ScriptedEngine> self(this);
+        co_await QCoro::sleepFor(std::chrono::milliseconds(300));
+        if (!self)
+            co_return;
+        running = false;
+        Q_EMIT stateChanged(State::Stopped, QString());
+    }
+    void hear(const QString &confirmed, const QString &tentative) { Q_EMIT updated(confirmed, tentative); }
+};
+
+}
 
 // Sessions as the program runs them, on a screen without XTEST: every
 // commit of a text takes the clipboard path.
@@ -28,6 +62,9 @@ private Q_SLOTS:
     void commitWithoutPermissionLeavesTextOnClipboard();
     void staleCloseLeavesANewSessionAlone();
     void toggleTwiceClosesAgain();
+    void commitWaitsForDictation();
+    void escapeDropsAWaitingCommit();
+    void dictationOffLeavesCtrlDAlone();
 
 private:
     void openAndType(const QString &text);
@@ -40,6 +77,7 @@ private:
     std::unique_ptr<TextInserter> m_inserter;
     std::unique_ptr<FocusOverlay> m_overlay;
     std::unique_ptr<FocusSession> m_session;
+    std::unique_ptr<ScriptedEngine> m_engine;
 };
 
 void TestFocusSession::init()
@@ -55,11 +93,15 @@ void TestFocusSession::init()
     m_session = std::make_unique<FocusSession>(*m_overlay, draft, m_trust, *m_activeWindow, *m_inserter);
     m_overlay->onCommit = [this](const QString &text) { m_session->commit(text); };
     m_overlay->onCancel = [this] { m_session->close(); };
+    m_engine = std::make_unique<ScriptedEngine>();
+    m_session->setDictation(m_engine.get());
+    m_session->configureDictation();
 }
 
 void TestFocusSession::cleanup()
 {
     m_session.reset();
+    m_engine.reset();
     m_overlay.reset();
 }
 
@@ -133,6 +175,54 @@ void TestFocusSession::toggleTwiceClosesAgain()
     QTRY_VERIFY(m_overlay->isIdle());
     // The draft was kept as it was.
     QCOMPARE(Draft::load(), QStringLiteral("vom letzten Mal"));
+}
+
+void TestFocusSession::commitWaitsForDictation()
+{
+    QSignalSpy delivered(m_session.get(), &FocusSession::delivered);
+    openAndType(QStringLiteral(":"));
+    QTest::keyClick(m_overlay->textView(), Qt::Key_D, Qt::ControlModifier);
+    QVERIFY(m_engine->running);
+    m_engine->hear(QStringLiteral("heute ist"), QStringLiteral("es still"));
+    QCOMPARE(m_overlay->text(), QStringLiteral("vom letzten Mal: heute ist es still"));
+    commitByKey();
+    QCOMPARE(m_overlay->notice()->text(), QStringLiteral("Diktat wird übernommen …"));
+    commitByKey(); // a second Ctrl+Return adds nothing
+    QCOMPARE(m_engine->stops, 1);
+    QVERIFY(delivered.isEmpty());
+    // Once the engine has stopped, the whole text goes out, once.
+    QTRY_COMPARE(delivered.count(), 1);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("vom letzten Mal: heute ist es still"));
+    QCOMPARE(LastText::recent(), QStringList{"vom letzten Mal: heute ist es still"});
+    QVERIFY(!m_overlay->textView()->isDictating());
+}
+
+void TestFocusSession::escapeDropsAWaitingCommit()
+{
+    QSignalSpy delivered(m_session.get(), &FocusSession::delivered);
+    openAndType(QStringLiteral(" und"));
+    QTest::keyClick(m_overlay->textView(), Qt::Key_D, Qt::ControlModifier);
+    m_engine->hear(QStringLiteral("noch mehr"), QString());
+    commitByKey();
+    QTest::keyClick(m_overlay->textView(), Qt::Key_Escape);
+    QVERIFY(!m_overlay->isVisible());
+    QTest::qWait(700);
+    QVERIFY(delivered.isEmpty());
+    QVERIFY(LastText::recent().isEmpty());
+    // The draft keeps everything, the dictated words included.
+    QCOMPARE(Draft::load(), QStringLiteral("vom letzten Mal und noch mehr"));
+}
+
+void TestFocusSession::dictationOffLeavesCtrlDAlone()
+{
+    DictationSetting::setEnabled(false);
+    m_session->configureDictation();
+    openAndType(QString());
+    QTest::keyClick(m_overlay->textView(), Qt::Key_D, Qt::ControlModifier);
+    QVERIFY(!m_engine->running);
+    // Nothing is offered for it either.
+    const QList<OverlayHint> hints = m_overlay->hints()->hints();
+    QVERIFY(std::none_of(hints.begin(), hints.end(), [](const OverlayHint &h) { return h.label == QLatin1String("Diktieren"); }));
 }
 
 QTEST_MAIN(TestFocusSession)

@@ -169,6 +169,7 @@ void TestFocusTextView::keystrokeClicks_data()
     QTest::newRow("alt") << int(Qt::Key_A) << int(Qt::AltModifier) << "" << false << 1;
     QTest::newRow("ctrl chord") << int(Qt::Key_A) << int(Qt::ControlModifier) << "" << false << 0;
     QTest::newRow("arrow") << int(Qt::Key_Left) << 0 << "" << false << 0;
+    QTest::newRow("shift alone") << int(Qt::Key_Shift) << int(Qt::ShiftModifier) << "" << false << 0;
 }
 
 void TestFocusTextView::keystrokeClicks()

@@ -50,6 +50,18 @@ bool isFunctionKey(int key)
     }
 }
 
+bool isModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_Alt: case Qt::Key_AltGr: case Qt::Key_Meta:
+    case Qt::Key_Super_L: case Qt::Key_Super_R: case Qt::Key_Hyper_L: case Qt::Key_Hyper_R:
+    case Qt::Key_CapsLock: case Qt::Key_NumLock: case Qt::Key_ScrollLock:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool isPlainKeystroke(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat)
 {
     return !autoRepeat && !(modifiers & (Qt::ControlModifier | Qt::MetaModifier)) && !isFunctionKey(key);

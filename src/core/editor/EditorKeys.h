@@ -34,6 +34,9 @@ Equivalent equivalent(int key, Qt::KeyboardModifiers modifiers, quint32 nativeSc
 // F-keys, Home/End and the like.
 bool isFunctionKey(int key);
 
+// Shift, Ctrl, Alt, Super and the lock keys pressed on their own.
+bool isModifierKey(int key);
+
 // A press that makes a key click: not held down, and no Ctrl, Super or
 // function key involved (Shift and Alt chords click).
 bool isPlainKeystroke(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat);

@@ -342,6 +342,11 @@ bool FocusTextView::performKeyEquivalent(QKeyEvent *event)
 
 void FocusTextView::keyPressEvent(QKeyEvent *event)
 {
+    // A modifier pressed on its own types nothing: no click, no end of a dictation.
+    if (EditorKeys::isModifierKey(event->key())) {
+        QTextEdit::keyPressEvent(event);
+        return;
+    }
     if (performKeyEquivalent(event)) {
         event->accept();
         return;
