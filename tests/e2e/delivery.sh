@@ -58,11 +58,7 @@ sys.exit(0 if recent and recent[0] == sys.argv[2] else 1)
 PY
 
 # The target changes while the overlay is open: the text stays on the clipboard.
-xmessage -geometry 300x100+500+500 "Anderes Fenster" 2>/dev/null &
-E2E_PIDS+=($!)
-other_window() { xdotool search --name '^xmessage$' 2>/dev/null | head -1; }
-has_other() { [[ -n $(other_window) ]]; }
-wait_for 10 has_other || fail "no second window"
+open_other_window
 xdotool windowactivate --sync "$(editor_window)"
 xdotool key alt+m
 wait_for 10 overlay_open || fail "Alt+M did not open the overlay the second time"

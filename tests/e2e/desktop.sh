@@ -142,6 +142,16 @@ choose_write() {
     xdotool key Down Return
 }
 
+# open_other_window: an ordinary window of another program (xmessage),
+# found again with other_window.
+open_other_window() {
+    xmessage -geometry 400x150+100+100 "Ein gewöhnliches Fenster" 2>/dev/null &
+    E2E_PIDS+=($!)
+    wait_for 10 has_other_window || fail "no ordinary window"
+}
+other_window() { xdotool search --name '^xmessage$' 2>/dev/null | head -1; }
+has_other_window() { [[ -n $(other_window) ]]; }
+
 # screenshot NAME: keeps a picture of the screen in the artifacts folder.
 screenshot() {
     mkdir -p "${E2E_ARTIFACTS:-$E2E_WORK}"

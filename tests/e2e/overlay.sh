@@ -10,11 +10,7 @@ quillmere=$1
 start_desktop --tray --two-screens
 draft=$XDG_DATA_HOME/Quillmere/Entwurf.txt
 
-xmessage -geometry 400x150+100+100 "Ein gewöhnliches Fenster" 2>/dev/null &
-E2E_PIDS+=($!)
-other_window() { xdotool search --name '^xmessage$' 2>/dev/null | head -1; }
-has_other_window() { [[ -n $(other_window) ]]; }
-wait_for 10 has_other_window || fail "no ordinary window"
+open_other_window
 xdotool windowactivate --sync "$(other_window)"
 
 panels_shown() { (($(overlay_panels | wc -l) == 2)); }

@@ -8,6 +8,7 @@
 #include "ui/overlay/MoodSwitcher.h"
 #include "ui/overlay/OverlayPanel.h"
 #include "ui/overlay/ShortcutHints.h"
+#include "ui/style/CssColor.h"
 
 #include <QCursor>
 #include <QFontDatabase>
@@ -30,11 +31,6 @@ constexpr int kFadeInMs = 350;
 constexpr int kFadeOutMs = 250;
 constexpr int kNoticeFadeMs = 300;
 constexpr qreal kLineHeightPercent = 130;
-
-QString cssColor(QColor color, qreal alpha)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(alpha);
-}
 
 void fadeWindow(QWidget *window, qreal to, int ms, std::function<void()> done = {})
 {

@@ -1,6 +1,7 @@
 #include "ShortcutHints.h"
 
 #include "core/hotkey/KeyDisplay.h"
+#include "ui/style/CssColor.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -14,11 +15,6 @@ constexpr int kReturnMs = 2500;
 constexpr int kHideMs = 400;
 constexpr int kShowMs = 1200;
 
-QString rgba(QColor color, qreal alpha)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(alpha);
-}
-
 QLabel *keyCap(const QString &glyph, const QColor &color)
 {
     auto *cap = new QLabel(KeyDisplay::shown(glyph));
@@ -31,7 +27,7 @@ QLabel *keyCap(const QString &glyph, const QColor &color)
     cap->setMinimumWidth(22);
     cap->setStyleSheet(QStringLiteral("QLabel { color: %1; border: 1px solid %2; border-radius: 5px; background: %3;"
                                       " padding: 0 6px; }")
-                           .arg(rgba(color, 1), rgba(color, 0.5), rgba(color, 0.06)));
+                           .arg(cssColor(color, 1), cssColor(color, 0.5), cssColor(color, 0.06)));
     cap->setObjectName(QStringLiteral("keyCap"));
     return cap;
 }
@@ -94,7 +90,7 @@ void ShortcutHints::rebuild()
         QFont font = label->font();
         font.setPixelSize(13);
         label->setFont(font);
-        label->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(rgba(m_color, 1)));
+        label->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(cssColor(m_color, 1)));
         row->addWidget(label);
         m_row->addLayout(row);
     }
