@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <algorithm>
 #include <cstdio>
 
@@ -60,6 +61,29 @@ void print(const char *where, const Figures &f)
     std::printf("%-22s median %6.3f ms   p95 %6.3f ms   max %7.3f ms\n", where, f.median, f.p95, f.max);
 }
 
+// Whether styling really ran: paragraphs carrying display formats, and
+// those with something drawn behind them.
+void printStyling(const FocusTextView &view)
+{
+    int formatted = 0;
+    int decorated = 0;
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
+        formatted += !block.layout()->formats().isEmpty();
+        decorated += block.userData() != nullptr;
+    }
+    std::printf("paragraphs with display formats: %d, with decorations: %d\n", formatted, decorated);
+}
+
+// The paragraph typed into is styled up to its last character.
+bool caretParagraphStyled(const FocusTextView &view)
+{
+    const QTextBlock block = view.textCursor().block();
+    int covered = 0;
+    for (const QTextLayout::FormatRange &range : block.layout()->formats())
+        covered += range.length;
+    return covered == block.length() - 1;
+}
+
 }
 
 int main(int argc, char *argv[])
@@ -84,9 +108,14 @@ int main(int argc, char *argv[])
     QApplication::processEvents();
     std::printf("document: %lld bytes, %d paragraphs, loaded in %lld ms%s\n", qlonglong(text.toUtf8().size()),
                 view.document()->blockCount(), qlonglong(load.elapsed()), styling ? ", Markdown styling on" : "");
+    printStyling(view);
     std::printf("%d keystrokes each, key press to repainted view:\n", kKeys);
 
     print("near the end", typeAt(view, view.text().size() - 40));
+    if (styling)
+        std::printf("  typed paragraph styled: %s\n", caretParagraphStyled(view) ? "yes" : "no");
     print("on the third line", typeAt(view, view.document()->findBlockByNumber(2).position() + 5));
+    if (styling)
+        std::printf("  typed paragraph styled: %s\n", caretParagraphStyled(view) ? "yes" : "no");
     return 0;
 }

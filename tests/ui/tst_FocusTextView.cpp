@@ -1,9 +1,9 @@
 #include "core/manuscript/Manuscript.h"
+#include "ui/StylingProbe.h"
 #include "ui/editor/FocusTextView.h"
 
 #include <QKeyEvent>
 #include <QScrollBar>
-#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -431,18 +431,28 @@ void TestFocusTextView::caretInsideShrunkSyntax()
 void TestFocusTextView::activeParagraphFollowsTheCaret()
 {
     FocusTextView *view = m_host->view;
-    view->loadText(QStringLiteral("eins\nzwei\ndrei"), 0);
-    QSignalSpy spy(view, &FocusTextView::activeParagraphChanged);
+    QTextDocument *document = view->document();
+    view->loadText(QStringLiteral("**eins**\n**zwei**\n**drei**"), 0);
     QTest::keyClick(view, Qt::Key_Down);
-    QVERIFY(spy.isEmpty()); // plain text has nothing to show or hide
+    // Plain text has nothing to show or hide.
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        QVERIFY(block.layout()->formats().isEmpty());
+
     view->setMarkdownStyling(true);
+    QVERIFY(view->styler().activeRange() == TextRange({9, 9}));
+    // Into another paragraph: the one left and the one entered are styled again.
+    StylingProbe::mark(document);
     QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(StylingProbe::restyled(document), (QList<int>{1, 2}));
+    QVERIFY(view->styler().activeRange() == TextRange({18, 8}));
+    // Within the paragraph: nothing.
+    StylingProbe::mark(document);
     QTest::keyClick(view, Qt::Key_Right);
+    QCOMPARE(StylingProbe::restyled(document), QList<int>());
+    StylingProbe::mark(document);
     QTest::keyClick(view, Qt::Key_Up);
-    QCOMPARE(spy.count(), 2);
-    QCOMPARE(spy.at(0), (QVariantList{1, 2}));
-    QCOMPARE(spy.at(1), (QVariantList{2, 1}));
-    QCOMPARE(view->activeParagraph(), 1);
+    QCOMPARE(StylingProbe::restyled(document), (QList<int>{1, 2}));
+    QVERIFY(view->styler().activeRange() == TextRange({9, 9}));
 }
 
 void TestFocusTextView::writingLineClamped_data()

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/markdown/MarkdownStyler.h"
 #include "core/undo/UndoHistory.h"
+#include "ui/markdown/MarkdownUnderlay.h"
 
 #include <QPointer>
 #include <QTextEdit>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class DrawnCaret;
@@ -16,6 +19,13 @@ class QVariantAnimation;
 // marks dictated text. Everything it does outward goes through callbacks.
 //
 // Every edit is recorded into `history`; the document's own undo stays off.
+//
+// With Markdown styling on, the styler's plans are applied as display
+// formatting only: formats of the paragraph layouts and block formats,
+// never characters and never an undo step. Decorations are drawn behind
+// the text. Plans are applied after an edit's change notification has
+// returned (block formats set from inside it would re-enter the document)
+// and before the next paint.
 class FocusTextView : public QTextEdit
 {
     Q_OBJECT
@@ -63,6 +73,8 @@ public:
     void setAllowsFind(bool allows) { m_allowsFind = allows; }
     bool markdownStyling() const { return m_markdownStyling; }
     void setMarkdownStyling(bool on);
+    // The live Markdown styling of this view, made on first use.
+    MarkdownStyler &styler();
     qreal topInset() const { return m_topInset; }
     void setTopInset(qreal inset);
     qreal writingLine() const { return m_writingLine; }
@@ -75,9 +87,10 @@ public:
     // (0 at the top, 1 at the bottom); none draws the text plainly.
     void setFadeStops(const QGradientStops &stops);
 
-    // The paragraph the caret is in, whose Markdown syntax stays visible.
-    int activeParagraph() const { return m_activeParagraph; }
+    // Styles the whole text again (Markdown or plain) and refreshes the caret.
     void restyle();
+    // The characters of the drawn task checkbox at a point of the viewport.
+    std::optional<Range> checkboxAt(const QPoint &point) const;
     void updateCaret();
     // Where the caret stands (viewport coordinates); empty while hidden.
     QRectF caretRect() const;
@@ -103,13 +116,6 @@ public Q_SLOTS:
     void paste();
     void performFindPanelAction(int tag);
 
-Q_SIGNALS:
-    // The caret moved into another paragraph while Markdown styling is on;
-    // the styling restyles the two (`previous` is -1 when there was none).
-    void activeParagraphChanged(int previous, int current);
-    // The whole text wants styling again.
-    void restyleRequested();
-
 protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -118,6 +124,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     struct EditContext
@@ -131,13 +138,23 @@ private:
     void onContentsChange(int position, int removed, int added);
     void onCursorMoved();
     void followCaretWithMarkdown();
+    // Paragraphs the styler answered, styled when the current event is
+    // handled (or on the next turn of the event loop at the latest).
+    void scheduleStyling(const QList<ParagraphSpan> &spans);
+    void flushStyling();
+    void applyPlans(const QList<MarkdownStylePlan> &plans);
+    // Back to the base paragraph format everywhere, without Markdown formats.
+    void applyPlainParagraphs();
+    // The view's own paragraph format: the line height setting.
+    MarkdownParagraphFormat paragraphFormat() const;
+    qreal availableWidth() const;
+    TextRange selectionRange() const;
     void applyStep(const UndoHistory::Step &step, bool forward);
     // Runs `edit` with its changes recorded under `actionName` as one step.
     void recordedEdit(const QString &actionName, const std::function<void()> &edit);
     void keepCaretOnWritingLine();
     void applyCaretLook();
     void applyFrameMargins();
-    void applyLineHeight();
     void paintText(QPainter &painter, const QRect &area);
     std::optional<QFont> fontAtCaret(qsizetype position) const;
     QTextCursor cursorFor(Range range) const;
@@ -150,6 +167,7 @@ private:
     bool m_justEdited = false;
     bool m_composing = false;
     bool m_charactersFormatted = false;
+    bool m_loading = false;
     qsizetype m_caretBeforeEdit = 0;
 
     QColor m_caretColor = Qt::white;
@@ -165,8 +183,17 @@ private:
     qreal m_lineHeightPercent = 100;
     QGradientStops m_fadeStops;
     qreal m_writingLine = 0;
-    int m_activeParagraph = -1;
     std::optional<Range> m_dictationRange;
+
+    std::unique_ptr<MarkdownStyler> m_styler;
+    MarkdownUnderlay m_underlay;
+    // Where styling is due, as text ranges kept in step with later edits.
+    QList<TextRange> m_pendingRanges;
+    bool m_pendingAll = false;
+    bool m_flushQueued = false;
+    // The document carries Markdown formats and decorations.
+    bool m_styled = false;
+    qreal m_styledWidth = 0;
 
     DrawnCaret *m_caret;
     QVariantAnimation *m_scroll;

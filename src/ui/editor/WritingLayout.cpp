@@ -238,11 +238,17 @@ int WritingLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) c
 void WritingLayout::draw(QPainter *painter, const PaintContext &context)
 {
     const QRectF clip = context.clip.isValid() ? context.clip : QRectF(0, 0, qreal(INT_MAX), qreal(INT_MAX));
+    const QTextBlock first = document()->findBlockByNumber(blockAt(clip.top()));
+    QTextBlock last = first;
+    while (last.next().isValid() && blockBoundingRect(last.next()).top() <= clip.bottom())
+        last = last.next();
+    if (m_underlay && first.isValid())
+        m_underlay(*painter, first, last);
+
     painter->setPen(context.palette.color(QPalette::Text));
-    for (QTextBlock block = document()->findBlockByNumber(blockAt(clip.top())); block.isValid(); block = block.next()) {
+    const int cursorWidth = property("cursorWidth").toInt();
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
         const QRectF bounds = blockBoundingRect(block);
-        if (bounds.top() > clip.bottom())
-            break;
         const int start = block.position();
         const int end = start + block.length();
         QList<QTextLayout::FormatRange> selections;
@@ -253,8 +259,9 @@ void WritingLayout::draw(QPainter *painter, const PaintContext &context)
                 selections.append({from - start, to - from, selection.format});
         }
         block.layout()->draw(painter, bounds.topLeft(), selections, clip);
-        const int cursorWidth = property("cursorWidth").toInt();
         if (cursorWidth > 0 && context.cursorPosition >= start && context.cursorPosition < end)
             block.layout()->drawCursor(painter, bounds.topLeft(), context.cursorPosition - start, cursorWidth);
+        if (block == last)
+            break;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTextDocumentLayout>
+#include <functional>
 #include <vector>
 
 // Lays out a plain text document paragraph by paragraph and keeps each
@@ -21,6 +22,11 @@ public:
     QSizeF documentSize() const override;
     QRectF frameBoundingRect(QTextFrame *frame) const override;
     QRectF blockBoundingRect(const QTextBlock &block) const override;
+
+    // Draws what belongs behind the text of paragraphs `first` … `last`
+    // (the visible ones), before any of their text is drawn.
+    using Underlay = std::function<void(QPainter &painter, const QTextBlock &first, const QTextBlock &last)>;
+    void setUnderlay(Underlay underlay) { m_underlay = std::move(underlay); }
 
 protected:
     void documentChanged(int position, int charsRemoved, int charsAdded) override;
@@ -44,6 +50,7 @@ private:
     void addToSum(int blockNumber, qreal delta);
     qreal sumBefore(int blockNumber) const;
 
+    Underlay m_underlay;
     std::vector<qreal> m_heights;
     std::vector<qreal> m_tree;
     qreal m_total = 0;

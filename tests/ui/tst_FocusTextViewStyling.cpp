@@ -1,0 +1,442 @@
+#include "core/markdown/MarkdownTable.h"
+#include "ui/StylingProbe.h"
+#include "ui/editor/FocusTextView.h"
+#include "ui/markdown/MarkdownBlockData.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+
+namespace {
+
+// The display format laid over one character of a paragraph.
+QTextCharFormat formatAt(const FocusTextView *view, int paragraph, int offset)
+{
+    QTextCharFormat format;
+    const QTextBlock block = view->document()->findBlockByNumber(paragraph);
+    for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+        if (offset >= range.start && offset < range.start + range.length)
+            format = range.format;
+    }
+    return format;
+}
+
+bool isHidden(const QTextCharFormat &format)
+{
+    return format.font().pointSizeF() > 0 && format.font().pointSizeF() < 0.2
+        && format.foreground().color().alpha() == 0;
+}
+
+qreal alphaOf(const QTextCharFormat &format)
+{
+    return format.foreground().color().alphaF();
+}
+
+// The paragraph's formats cover all of its characters: nothing typed is left unstyled.
+bool coversParagraph(const FocusTextView *view, int paragraph)
+{
+    const QTextBlock block = view->document()->findBlockByNumber(paragraph);
+    int covered = 0;
+    for (const QTextLayout::FormatRange &range : block.layout()->formats())
+        covered += range.length;
+    return covered == block.length() - 1;
+}
+
+// The view as drawn, without the caret above it.
+QImage rendered(FocusTextView *view)
+{
+    QImage image(view->viewport()->size(), QImage::Format_RGB32);
+    view->viewport()->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    return image;
+}
+
+int grayAt(const QImage &image, int x, qreal y)
+{
+    return qGray(image.pixel(x, qRound(y)));
+}
+
+// The middle of a paragraph's first line, in viewport coordinates.
+qreal lineMiddle(FocusTextView *view, int paragraph)
+{
+    const QTextBlock block = view->document()->findBlockByNumber(paragraph);
+    const QRectF bounds = view->document()->documentLayout()->blockBoundingRect(block);
+    const QTextLine line = block.layout()->lineAt(0);
+    return bounds.top() + line.y() + line.height() / 2 - view->verticalScrollBar()->value();
+}
+
+class Host : public QWidget
+{
+public:
+    Host()
+    {
+        view = new FocusTextView(this);
+        view->setGeometry(0, 0, 700, 500);
+        view->setFrameShape(QFrame::NoFrame);
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        QFont font(QStringLiteral("Noto Sans"));
+        font.setPixelSize(20);
+        view->setBodyFont(font);
+        view->setBodyColor(Qt::black);
+        view->setStyleSheet(QStringLiteral("QTextEdit { background: white; }"));
+        resize(700, 500);
+    }
+    FocusTextView *view;
+};
+
+}
+
+class TestFocusTextViewStyling : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void syntaxDimmedWhereTheCaretIsHiddenElsewhere_data();
+    void syntaxDimmedWhereTheCaretIsHiddenElsewhere();
+    void typingRestylesOnlyWhatTheStylerAnswers_data();
+    void typingRestylesOnlyWhatTheStylerAnswers();
+    void editedParagraphKeepsItsShapeUntilStyled_data();
+    void editedParagraphKeepsItsShapeUntilStyled();
+    void compositionEndsStyled_data();
+    void compositionEndsStyled();
+    void undoTakesBackTheTypingNotTheStyling();
+    void switchingOffLooksAsNeverStyled_data();
+    void switchingOffLooksAsNeverStyled();
+    void decorationsDrawnBehindTheText_data();
+    void decorationsDrawnBehindTheText();
+    void codePanelThroughALongBlock();
+    void checkboxUnderAPoint_data();
+    void checkboxUnderAPoint();
+    void tablesFollowTheWidth();
+
+private:
+    FocusTextView *view() const { return m_host->view; }
+    std::unique_ptr<Host> m_host;
+};
+
+void TestFocusTextViewStyling::init()
+{
+    m_host = std::make_unique<Host>();
+    m_host->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
+    view()->setFocus();
+}
+
+void TestFocusTextViewStyling::cleanup()
+{
+    m_host.reset();
+}
+
+void TestFocusTextViewStyling::syntaxDimmedWhereTheCaretIsHiddenElsewhere_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QList<int>>("syntax");
+    QTest::addColumn<int>("content");
+
+    QTest::newRow("bold") << "ein **fettes** Wort" << QList<int>{4, 5, 12, 13} << 7;
+    QTest::newRow("heading") << "## Titel" << QList<int>{0, 1, 2} << 4;
+    QTest::newRow("bullet") << "- Punkt" << QList<int>{0, 1} << 3;
+    QTest::newRow("task") << "- [ ] offen" << QList<int>{0, 2, 4, 5} << 7;
+    QTest::newRow("quote") << "> Zitat" << QList<int>{0, 1} << 3;
+    QTest::newRow("link") << "[Text](https://quillmere.app)" << QList<int>{0, 5, 6, 20} << 2;
+}
+
+void TestFocusTextViewStyling::syntaxDimmedWhereTheCaretIsHiddenElsewhere()
+{
+    QFETCH(QString, line);
+    QFETCH(QList<int>, syntax);
+    QFETCH(int, content);
+    view()->setMarkdownStyling(true);
+    view()->loadText(line + QStringLiteral("\n\n") + line, 0);
+
+    auto check = [&](int active, int other) {
+        for (int offset : syntax) {
+            const QTextCharFormat dimmed = formatAt(view(), active, offset);
+            QVERIFY2(!isHidden(dimmed) && qAbs(alphaOf(dimmed) - 0.32) < 0.01, qPrintable(QString::number(offset)));
+            QVERIFY2(isHidden(formatAt(view(), other, offset)), qPrintable(QString::number(offset)));
+        }
+        for (int paragraph : {active, other}) {
+            const QTextCharFormat shown = formatAt(view(), paragraph, content);
+            QVERIFY(!isHidden(shown));
+            QVERIFY(alphaOf(shown) > 0.5);
+        }
+    };
+    check(0, 2);
+    QTest::keyClick(view(), Qt::Key_End, Qt::ControlModifier);
+    check(2, 0);
+}
+
+void TestFocusTextViewStyling::typingRestylesOnlyWhatTheStylerAnswers_data()
+{
+    QTest::addColumn<int>("paragraph");
+    QTest::addColumn<bool>("atStart");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("thenReturn");
+    QTest::addColumn<QList<int>>("restyled");
+
+    // 0 "# Titel", 1 "", 2 "Ein Absatz.", 3 "", 4 "- Punkt", 5 "- zwei", 6 "", 7 "Ende"
+    QTest::newRow("plain paragraph") << 2 << false << " **fett**" << false << QList<int>{2};
+    QTest::newRow("list item") << 4 << false << "e" << false << QList<int>{4};
+    QTest::newRow("heading") << 0 << false << " neu" << false << QList<int>{0};
+    // The document reports a change of everything there.
+    QTest::newRow("start of the text") << 0 << true << "x" << false << QList<int>{0};
+    QTest::newRow("return splits the paragraph") << 2 << false << "" << true << QList<int>{2, 3};
+    QTest::newRow("a new quote restyles its neighbours") << 2 << true << "> " << false << QList<int>{1, 2, 3};
+    QTest::newRow("a fence restyles everything") << 7 << false << "```" << false << QList<int>{0, 1, 2, 3, 4, 5, 6, 7};
+}
+
+void TestFocusTextViewStyling::typingRestylesOnlyWhatTheStylerAnswers()
+{
+    QFETCH(int, paragraph);
+    QFETCH(bool, atStart);
+    QFETCH(QString, typed);
+    QFETCH(bool, thenReturn);
+    QFETCH(QList<int>, restyled);
+    const QString text = QStringLiteral("# Titel\n\nEin Absatz.\n\n- Punkt\n- zwei\n\nEnde");
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    qsizetype caret = 0;
+    for (int p = 0; p < paragraph; ++p)
+        caret += lines[p].size() + 1;
+    if (!atStart)
+        caret += lines[paragraph].size();
+    view()->setMarkdownStyling(true);
+    view()->loadText(text, caret);
+
+    StylingProbe::mark(view()->document());
+    QTest::keyClicks(view(), typed);
+    if (thenReturn)
+        QTest::keyClick(view(), Qt::Key_Return);
+    // Styled by the time the key is handled, before anything is painted.
+    QCOMPARE(StylingProbe::restyled(view()->document()), restyled);
+    for (int p : restyled)
+        QVERIFY(coversParagraph(view(), p));
+    QCOMPARE(view()->text().size(), text.size() + typed.size() + (thenReturn ? 1 : 0));
+}
+
+void TestFocusTextViewStyling::editedParagraphKeepsItsShapeUntilStyled_data()
+{
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("typed");
+
+    // 0 "Absatz", 1-3 code, 4 "", 5 table header, 6 separator, 7 row
+    QTest::newRow("end of a code line") << 14 << "d";
+    QTest::newRow("start of a code line") << 11 << "d";
+    QTest::newRow("inside a table line") << 24 << "xy";
+}
+
+void TestFocusTextViewStyling::editedParagraphKeepsItsShapeUntilStyled()
+{
+    QFETCH(int, caret);
+    QFETCH(QString, typed);
+    view()->setMarkdownStyling(true);
+    view()->loadText(QStringLiteral("Absatz\n```\nabc\n```\n\n| a | b |\n|---|---|\n| 1 | 2 |"), caret);
+    // Smaller than the body font: a character in the body font would make the line taller.
+    int resized = 0;
+    connect(view()->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [&] { ++resized; });
+    QTest::keyClicks(view(), typed);
+    QCOMPARE(resized, 0);
+}
+
+void TestFocusTextViewStyling::compositionEndsStyled_data()
+{
+    QTest::addColumn<QString>("committed");
+    QTest::newRow("committed") << "ä";
+    QTest::newRow("cancelled") << "";
+}
+
+void TestFocusTextViewStyling::compositionEndsStyled()
+{
+    QFETCH(QString, committed);
+    view()->setMarkdownStyling(true);
+    view()->loadText(QStringLiteral("ein **fettes** Wort"), 19);
+    // The input method shows its composition with formats of its own …
+    QInputMethodEvent compose(QStringLiteral("a"), {});
+    QApplication::sendEvent(view(), &compose);
+    QInputMethodEvent commit;
+    commit.setCommitString(committed);
+    QApplication::sendEvent(view(), &commit);
+    // … and the paragraph is styled again when it ends.
+    QCOMPARE(view()->text(), QStringLiteral("ein **fettes** Wort") + committed);
+    QVERIFY(coversParagraph(view(), 0));
+    QVERIFY(qAbs(alphaOf(formatAt(view(), 0, 4)) - 0.32) < 0.01);
+}
+
+void TestFocusTextViewStyling::undoTakesBackTheTypingNotTheStyling()
+{
+    view()->setMarkdownStyling(true);
+    view()->loadText(QStringLiteral("eins\n\nzwei"), 10);
+    // Caret moves restyle, but are nothing to undo.
+    QTest::keyClick(view(), Qt::Key_Up);
+    QTest::keyClick(view(), Qt::Key_Down);
+    QVERIFY(!view()->history().canUndo());
+
+    QTest::keyClicks(view(), QStringLiteral(" **fett**"));
+    QTest::keyClick(view(), Qt::Key_Home, Qt::ControlModifier);
+    QVERIFY(isHidden(formatAt(view(), 2, 5)));
+    QCOMPARE(view()->history().undoActionName(), QStringLiteral("Tippen"));
+
+    QTest::keyClick(view(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(view()->text(), QStringLiteral("eins\n\nzwei"));
+    QVERIFY(!view()->history().canUndo());
+    QVERIFY(coversParagraph(view(), 2));
+    QVERIFY(!isHidden(formatAt(view(), 2, 3)));
+
+    QTest::keyClick(view(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(view()->text(), QStringLiteral("eins\n\nzwei **fett**"));
+    // The caret is back in the paragraph: its markers show dimmed.
+    QVERIFY(qAbs(alphaOf(formatAt(view(), 2, 5)) - 0.32) < 0.01);
+    QVERIFY(!view()->history().canRedo());
+}
+
+void TestFocusTextViewStyling::switchingOffLooksAsNeverStyled_data()
+{
+    QTest::addColumn<qreal>("lineHeight");
+    QTest::newRow("100 %") << 100.0;
+    QTest::newRow("130 %") << 130.0;
+}
+
+void TestFocusTextViewStyling::switchingOffLooksAsNeverStyled()
+{
+    QFETCH(qreal, lineHeight);
+    const QString text = QStringLiteral("# Titel\n\nEin **fetter** Absatz.\n\n- Punkt\n  - tiefer\n\n> Zitat\n\n"
+                                        "```\ncode\n```\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\n---\nEnde");
+    Host plain;
+    plain.view->setLineHeightPercent(lineHeight);
+    plain.view->loadText(text, 0);
+    plain.show();
+
+    view()->setLineHeightPercent(lineHeight);
+    view()->setMarkdownStyling(true);
+    view()->loadText(text, 0);
+    QTest::keyClick(view(), Qt::Key_End, Qt::ControlModifier);
+    QTextDocument *document = view()->document();
+    // Styled, plain paragraphs keep the line height.
+    QVERIFY(document->findBlockByNumber(4).blockFormat().leftMargin() > 0);
+    const QTextBlockFormat paragraph = document->findBlockByNumber(2).blockFormat();
+    QCOMPARE(paragraph.lineHeight(), lineHeight == 100 ? 0.0 : lineHeight);
+
+    view()->setMarkdownStyling(false);
+    QTest::keyClick(view(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(plain.view, Qt::Key_Home, Qt::ControlModifier);
+    QTextBlock other = plain.view->document()->begin();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next(), other = other.next()) {
+        QVERIFY(block.layout()->formats().isEmpty());
+        QVERIFY(!block.userData());
+        QCOMPARE(block.blockFormat().lineHeight(), other.blockFormat().lineHeight());
+        QCOMPARE(block.blockFormat().leftMargin(), other.blockFormat().leftMargin());
+        QCOMPARE(document->documentLayout()->blockBoundingRect(block),
+                 plain.view->document()->documentLayout()->blockBoundingRect(other));
+    }
+    QCOMPARE(rendered(view()), rendered(plain.view));
+}
+
+void TestFocusTextViewStyling::decorationsDrawnBehindTheText_data()
+{
+    QTest::addColumn<bool>("faded");
+    QTest::newRow("plain drawing") << false;
+    QTest::newRow("faded towards the edges") << true;
+}
+
+void TestFocusTextViewStyling::decorationsDrawnBehindTheText()
+{
+    QFETCH(bool, faded);
+    if (faded)
+        view()->setFadeStops({{0, Qt::black}, {1, Qt::black}});
+    view()->setMarkdownStyling(true);
+    // 0 "Absatz", 1 "", 2-4 code, 5 "", 6-7 quotes, 8 "", 9 "Ende"
+    view()->loadText(QStringLiteral("Absatz\n\n```\ncode code code\n```\n\n> Zitat eins\n> Zitat zwei\n\nEnde"), 0);
+    const QImage image = rendered(view());
+
+    // The code panel spans the width: tinted left of the code, not beside a plain paragraph.
+    const int panel = grayAt(image, 2, lineMiddle(view(), 3));
+    QVERIFY2(panel < 250 && panel > 225, qPrintable(QString::number(panel)));
+    QCOMPARE(grayAt(image, 2, lineMiddle(view(), 0)), 255);
+    // The code stays visible above it.
+    int darkest = 255;
+    for (int x = 0; x < 200; ++x)
+        darkest = qMin(darkest, grayAt(image, x, lineMiddle(view(), 3)));
+    QVERIFY(darkest < 100);
+
+    // One quote bar through both quote lines, where the hidden ">" stands.
+    const QTextBlock quote = view()->document()->findBlockByNumber(6);
+    const qreal marker = view()->document()->documentLayout()->blockBoundingRect(quote).left()
+        + quote.layout()->lineAt(0).cursorToX(0);
+    const int barX = int(marker) + 3;
+    for (int p : {6, 7}) {
+        const int bar = grayAt(image, barX, lineMiddle(view(), p));
+        QVERIFY2(bar > 150 && bar < 215, qPrintable(QString::number(bar)));
+    }
+    const qreal between = (lineMiddle(view(), 6) + lineMiddle(view(), 7)) / 2;
+    QVERIFY(grayAt(image, barX, between) < 215);
+    QCOMPARE(grayAt(image, barX, lineMiddle(view(), 9) - 20), 255);
+}
+
+void TestFocusTextViewStyling::codePanelThroughALongBlock()
+{
+    view()->setMarkdownStyling(true);
+    // An unclosed fence: the rest of the text is code.
+    view()->loadText(QStringLiteral("Anfang\n```\n") + QStringLiteral("code\n").repeated(400), 0);
+    QScrollBar *bar = view()->verticalScrollBar();
+    QVERIFY(bar->maximum() > 2000);
+    bar->setValue(bar->maximum() / 2);
+    const QImage image = rendered(view());
+    // No panel edge or corner in sight: tinted from the top to the bottom.
+    for (int y : {0, image.height() / 2, image.height() - 1}) {
+        const int gray = grayAt(image, 0, y);
+        QVERIFY2(gray < 250 && gray > 225, qPrintable(QStringLiteral("%1 at %2").arg(gray).arg(y)));
+    }
+}
+
+void TestFocusTextViewStyling::checkboxUnderAPoint_data()
+{
+    QTest::addColumn<int>("paragraph");
+    QTest::addColumn<qreal>("dx");
+    QTest::addColumn<int>("location");
+
+    // 0 "- [ ] offen", 1 "- [x] fertig", 2 "", 3 "Ende"
+    QTest::newRow("open box") << 0 << 8.0 << 0;
+    QTest::newRow("ticked box") << 1 << 8.0 << 12;
+    QTest::newRow("just beside the box still counts") << 1 << 22.0 << 12;
+    QTest::newRow("beside the box") << 1 << 200.0 << -1;
+    QTest::newRow("no task") << 3 << 8.0 << -1;
+}
+
+void TestFocusTextViewStyling::checkboxUnderAPoint()
+{
+    QFETCH(int, paragraph);
+    QFETCH(qreal, dx);
+    QFETCH(int, location);
+    view()->setMarkdownStyling(true);
+    view()->loadText(QStringLiteral("- [ ] offen\n- [x] fertig\n\nEnde"), 30);
+    const QTextBlock block = view()->document()->findBlockByNumber(paragraph);
+    const qreal x = view()->document()->documentLayout()->blockBoundingRect(block).left() + dx;
+    const std::optional<FocusTextView::Range> box = view()->checkboxAt(QPoint(qRound(x), qRound(lineMiddle(view(), paragraph))));
+    if (location < 0) {
+        QVERIFY(!box);
+    } else {
+        QVERIFY(box);
+        QVERIFY(*box == (FocusTextView::Range{location, 6}));
+    }
+}
+
+void TestFocusTextViewStyling::tablesFollowTheWidth()
+{
+    view()->setMarkdownStyling(true);
+    const QString row = QStringLiteral("| %1 | %1 | %1 |\n").arg(QStringLiteral("ein recht langer Zelltext"));
+    view()->loadText(QStringLiteral("| a | b | c |\n|---|---|---|\n") + row + row + QStringLiteral("\nEnde"), 200);
+    auto tableWidth = [&] {
+        const MarkdownBlockData *data = MarkdownBlockData::of(view()->document()->begin());
+        return data && data->block ? data->block->as<MarkdownDecoration::Table>()->table->width() : 0.0;
+    };
+    const qreal wide = tableWidth();
+    QVERIFY(wide > 0 && wide <= 690);
+    view()->resize(400, 500);
+    QTRY_VERIFY(tableWidth() > 0 && tableWidth() <= 390);
+}
+
+QTEST_MAIN(TestFocusTextViewStyling)
+#include "tst_FocusTextViewStyling.moc"
