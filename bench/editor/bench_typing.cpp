@@ -4,6 +4,7 @@
 //
 // Usage: bench_typing [--styling]   (offscreen unless a display is set)
 
+#include "../support/Percentile.h"
 #include "../support/SampleMarkdown.h"
 #include "ui/editor/FocusTextView.h"
 
@@ -24,10 +25,9 @@ struct Figures
     double median, p95, max;
 };
 
-Figures figuresOf(std::vector<double> ms)
+Figures figuresOf(const std::vector<double> &ms)
 {
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms[size_t(ms.size() * 0.95)], ms.back()};
+    return {percentile(ms, 0.5), percentile(ms, 0.95), percentile(ms, 1)};
 }
 
 Figures typeAt(FocusTextView &view, qsizetype position)

@@ -8,6 +8,8 @@
 #include "../support/SampleMarkdown.h"
 #include "core/markdown/MarkdownStyler.h"
 
+#include "../support/Percentile.h"
+
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <algorithm>
@@ -23,10 +25,9 @@ struct Figures
     double median, p99, max;
 };
 
-Figures figuresOf(std::vector<double> ms)
+Figures figuresOf(const std::vector<double> &ms)
 {
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms[size_t(double(ms.size()) * 0.99)], ms.back()};
+    return {percentile(ms, 0.5), percentile(ms, 0.99), percentile(ms, 1)};
 }
 
 MarkdownStyler stylerFor(const QString &text)

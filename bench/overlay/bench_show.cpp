@@ -3,6 +3,7 @@
 // that nothing (timer or animation) is left running while it is hidden.
 // Run it through show.sh, which gives it a 1440x900 X server.
 
+#include "../support/Percentile.h"
 #include "ui/overlay/FocusOverlay.h"
 
 #include <QApplication>
@@ -54,11 +55,10 @@ int main(int argc, char *argv[])
         spin([&] { return hidden; }, 5000);
         spin([] { return false; }, 50);
     }
-    std::sort(ms.begin(), ms.end());
     const QSize screen = QGuiApplication::primaryScreen()->size();
     std::printf("screen %dx%d, %d showings, request to every panel painted:\n", screen.width(), screen.height(), kRuns);
-    std::printf("median %.1f ms   p95 %.1f ms   max %.1f ms\n", ms[ms.size() / 2], ms[size_t(ms.size() * 0.95)],
-                ms.back());
+    std::printf("median %.1f ms   p95 %.1f ms   max %.1f ms\n", percentile(ms, 0.5), percentile(ms, 0.95),
+                percentile(ms, 1));
     const bool idle = spin([&] { return overlay.isIdle(); }, 2000);
     std::printf("left running while hidden: %s\n", idle ? "nothing" : "timers or animations");
     return idle ? 0 : 1;
