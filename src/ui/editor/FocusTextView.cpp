@@ -737,7 +737,7 @@ std::optional<QFont> FocusTextView::fontAtCaret(qsizetype position) const
 QTextCursor FocusTextView::cursorFor(Range range) const
 {
     QTextCursor cursor(document());
-    cursor.setPosition(int(range.location));
+    cursor.setPosition(int(range.start));
     cursor.setPosition(int(range.end()), QTextCursor::KeepAnchor);
     return cursor;
 }
@@ -853,7 +853,7 @@ void FocusTextView::showDictation(const QString &confirmed, const QString &tenta
     if (!m_dictationRange || m_dictationRange->end() > m_text.size())
         return;
     const Range range = *m_dictationRange;
-    const QChar before = range.location == 0 ? QLatin1Char('\n') : m_text.at(range.location - 1);
+    const QChar before = range.start == 0 ? QLatin1Char('\n') : m_text.at(range.start - 1);
     const DictationMarkup markup = DictationMarkup::compose(before, confirmed, tentative);
 
     const QTextCharFormat typing = currentCharFormat();
@@ -873,7 +873,7 @@ void FocusTextView::showDictation(const QString &confirmed, const QString &tenta
     m_recording = true;
     m_charactersFormatted = true;
 
-    m_dictationRange = Range{range.location, markup.text().size()};
+    m_dictationRange = Range{range.start, markup.text().size()};
     QTextCursor caret(document());
     caret.setPosition(int(m_dictationRange->end()));
     setTextCursor(caret);
@@ -905,13 +905,13 @@ std::optional<FocusTextView::Range> FocusTextView::endDictation()
 
 bool FocusTextView::replace(Range range, const QString &expected, const QString &replacement)
 {
-    if (range.location < 0 || range.end() > m_text.size() || m_text.mid(range.location, range.length) != expected)
+    if (range.start < 0 || range.end() > m_text.size() || m_text.mid(range.start, range.length) != expected)
         return false;
     const qsizetype caret = textCursor().selectionStart();
     recordedEdit(kSmoothing, [&] { cursorFor(range).insertText(replacement, currentCharFormat()); });
     if (caret == range.end()) {
         QTextCursor placed(document());
-        placed.setPosition(int(range.location + replacement.size()));
+        placed.setPosition(int(range.start + replacement.size()));
         setTextCursor(placed);
     }
     return true;

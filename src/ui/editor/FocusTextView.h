@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/markdown/MarkdownStyler.h"
+#include "core/text/TextRange.h"
 #include "core/undo/UndoHistory.h"
 #include "ui/markdown/MarkdownUnderlay.h"
 
@@ -30,13 +31,7 @@ class FocusTextView : public QTextEdit
 {
     Q_OBJECT
 public:
-    struct Range
-    {
-        qsizetype location = 0;
-        qsizetype length = 0;
-        qsizetype end() const { return location + length; }
-        friend bool operator==(const Range &, const Range &) = default;
-    };
+    using Range = TextRange;
 
     explicit FocusTextView(QWidget *parent = nullptr);
 

@@ -434,9 +434,9 @@ void FocusOverlay::showDictation(const QString &confirmed, const QString &tentat
 std::optional<QString> FocusOverlay::textIn(FocusTextView::Range range) const
 {
     const QString &text = m_textView->text();
-    if (range.location < 0 || range.length < 0 || range.end() > text.size())
+    if (range.start < 0 || range.length < 0 || range.end() > text.size())
         return std::nullopt;
-    return text.mid(range.location, range.length);
+    return text.mid(range.start, range.length);
 }
 
 bool FocusOverlay::replace(FocusTextView::Range range, const QString &expected, const QString &replacement)
