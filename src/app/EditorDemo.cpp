@@ -27,9 +27,7 @@ QWidget *create()
 
     QFont serif(QStringLiteral("Noto Serif"));
     serif.setPixelSize(30);
-    view->setBodyFont(serif);
-    view->setBodyColor(palette.text.toColor());
-    view->setCaretColor(palette.caret.toColor());
+    view->setLook(serif, palette.text.toColor(), palette.caret.toColor());
     view->setStyleSheet(QStringLiteral("QTextEdit { background: %1; border: none; }")
                             .arg(palette.tintBottom.withAlpha(1).toColor().name()));
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

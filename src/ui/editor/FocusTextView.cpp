@@ -173,12 +173,7 @@ void FocusTextView::applyCaretLook()
 
 void FocusTextView::setCaretColor(const QColor &color)
 {
-    const bool changed = color != m_caretColor;
-    m_caretColor = color;
-    applyCaretLook();
-    // Ticked checkboxes are filled with it.
-    if (changed && m_markdownStyling)
-        restyle();
+    setLook(m_bodyFont, m_bodyColor, color);
 }
 
 void FocusTextView::setBlockCaret(bool block)
@@ -196,14 +191,28 @@ void FocusTextView::setListening(bool listening)
 
 void FocusTextView::setBodyFont(const QFont &font)
 {
-    m_bodyFont = font;
-    restyle();
+    setLook(font, m_bodyColor, m_caretColor);
 }
 
 void FocusTextView::setBodyColor(const QColor &color)
 {
-    m_bodyColor = color;
-    restyle();
+    setLook(m_bodyFont, color, m_caretColor);
+}
+
+void FocusTextView::setLook(const QFont &bodyFont, const QColor &bodyColor, const QColor &caretColor)
+{
+    // A whole restyle costs a pass over the document: only for a real change.
+    // Ticked checkboxes are filled with the caret colour.
+    const bool restyling = bodyFont != m_bodyFont || bodyColor != m_bodyColor
+        || (caretColor != m_caretColor && m_markdownStyling);
+    m_bodyFont = bodyFont;
+    m_bodyColor = bodyColor;
+    if (caretColor != m_caretColor) {
+        m_caretColor = caretColor;
+        applyCaretLook();
+    }
+    if (restyling)
+        restyle();
 }
 
 void FocusTextView::setMarkdownStyling(bool on)

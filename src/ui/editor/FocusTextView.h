@@ -64,6 +64,8 @@ public:
     void setBodyFont(const QFont &font);
     QColor bodyColor() const { return m_bodyColor; }
     void setBodyColor(const QColor &color);
+    // Font and colours at once, styled once; nothing happens for what is unchanged.
+    void setLook(const QFont &bodyFont, const QColor &bodyColor, const QColor &caretColor);
     bool allowsFind() const { return m_allowsFind; }
     void setAllowsFind(bool allows) { m_allowsFind = allows; }
     bool markdownStyling() const { return m_markdownStyling; }

@@ -224,12 +224,8 @@ Palette FocusOverlay::currentPalette() const
 void FocusOverlay::apply(const Palette &palette)
 {
     m_textView->setBlockCaret(m_mood.monospaced);
-    const QFont moodFont = font(m_mood);
-    if (moodFont != m_textView->bodyFont())
-        m_textView->setBodyFont(moodFont);
     const QColor text = palette.text.toColor();
-    m_textView->setBodyColor(text);
-    m_textView->setCaretColor(palette.caret.toColor());
+    m_textView->setLook(font(m_mood), text, palette.caret.toColor());
     m_notice->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(cssColor(text, 0.7)));
     m_hintColor = text;
     m_hints->recolor(text);
