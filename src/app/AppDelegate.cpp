@@ -121,23 +121,12 @@ FocusOverlay &AppDelegate::overlay()
 
 void AppDelegate::wireOverlay(FocusOverlay &overlay)
 {
-    QPointer<AppDelegate> self(this);
-    overlay.onCancel = [self] {
-        if (self)
-            self->session().close();
-    };
-    overlay.onCommit = [self](const QString &text) {
-        if (self)
-            self->session().commit(text);
-    };
-    overlay.onSelectMood = [self](const Mood &mood) {
-        if (!self)
-            return;
+    connect(&overlay, &FocusOverlay::moodChosen, this, [this](const Mood &mood) {
         Mood::setSelected(mood);
-        self->switchOverlayMood(mood);
-        self->setAmbienceSound(mood.sound);
-        self->m_model->refresh();
-    };
+        switchOverlayMood(mood);
+        setAmbienceSound(mood.sound);
+        m_model->refresh();
+    });
 }
 
 void AppDelegate::toggle()

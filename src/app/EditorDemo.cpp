@@ -78,8 +78,8 @@ QWidget *create()
         window->setWindowTitle(QStringLiteral("Quillmere Editor – %1 Zeichen%2").arg(view->text().size()).arg(event));
     };
     QObject::connect(view->document(), &QTextDocument::contentsChanged, view, [retitle] { retitle(QString()); });
-    view->onCommit = [retitle] { retitle(QStringLiteral(" – übergeben")); };
-    view->onCancel = [retitle] { retitle(QStringLiteral(" – beiseitegelegt")); };
+    QObject::connect(view, &FocusTextView::committed, view, [retitle] { retitle(QStringLiteral(" – übergeben")); });
+    QObject::connect(view, &FocusTextView::cancelled, view, [retitle] { retitle(QStringLiteral(" – beiseitegelegt")); });
     retitle(QString());
     return window;
 }

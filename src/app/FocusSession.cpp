@@ -32,6 +32,13 @@ FocusSession::FocusSession(FocusOverlay &overlay, std::shared_ptr<Manuscript> dr
     , m_activeWindow(activeWindow)
     , m_inserter(inserter)
 {
+    connect(&m_overlay, &FocusOverlay::committed, this, &FocusSession::commit);
+    connect(&m_overlay, &FocusOverlay::cancelled, this, &FocusSession::close);
+    connect(&m_overlay, &FocusOverlay::dictationToggled, this, [this] {
+        if (!m_finishingDictation)
+            toggleDictation();
+    });
+    connect(&m_overlay, &FocusOverlay::typedWhileDictating, this, &FocusSession::discardDictation);
 }
 
 QString FocusSession::changedApplicationNotice()
@@ -172,20 +179,7 @@ void FocusSession::setDictation(DictationEngine *engine)
 
 void FocusSession::configureDictation()
 {
-    if (!m_dictation || !DictationSetting::isEnabled()) {
-        m_overlay.setOnToggleDictation({});
-        m_overlay.setOnTypingWhileDictating({});
-        return;
-    }
-    QPointer<FocusSession> self(this);
-    m_overlay.setOnToggleDictation([self] {
-        if (self && !self->m_finishingDictation)
-            self->toggleDictation();
-    });
-    m_overlay.setOnTypingWhileDictating([self] {
-        if (self)
-            self->discardDictation();
-    });
+    m_overlay.setOffersDictation(m_dictation && DictationSetting::isEnabled());
 }
 
 QCoro::Task<> FocusSession::toggleDictation()

@@ -91,8 +91,6 @@ void TestFocusSession::init()
     m_inserter = std::make_unique<TextInserter>(m_trust);
     m_overlay = std::make_unique<FocusOverlay>(Mood::winter(), draft);
     m_session = std::make_unique<FocusSession>(*m_overlay, draft, m_trust, *m_activeWindow, *m_inserter);
-    m_overlay->onCommit = [this](const QString &text) { m_session->commit(text); };
-    m_overlay->onCancel = [this] { m_session->close(); };
     m_engine = std::make_unique<ScriptedEngine>();
     m_session->setDictation(m_engine.get());
     m_session->configureDictation();

@@ -147,7 +147,7 @@ void TestFocusOverlay::moodSwitchWhileHiddenAppliesOnShow()
 void TestFocusOverlay::moodKeysSelectOtherMoods()
 {
     QList<QString> chosen;
-    m_overlay->onSelectMood = [&](const Mood &m) { chosen << m.id; };
+    connect(m_overlay.get(), &FocusOverlay::moodChosen, this, [&](const Mood &m) { chosen << m.id; });
     showAndWait();
     QTest::keyClick(m_overlay->textView(), Qt::Key_2, Qt::ControlModifier);
     QTest::keyClick(m_overlay->textView(), Qt::Key_1, Qt::ControlModifier); // the current mood
@@ -199,7 +199,7 @@ void TestFocusOverlay::notice()
 
 void TestFocusOverlay::hintsShowKeyCaps()
 {
-    m_overlay->setOnToggleDictation([] {});
+    m_overlay->setOffersDictation(true);
     m_overlay->setMarkdown(true);
     m_overlay->setLabels(QStringLiteral("Fertig"), QStringLiteral("Zurück"));
     showAndWait();
@@ -214,7 +214,7 @@ void TestFocusOverlay::switcherWithHiddenMood()
 {
     MoodSwitcher switcher;
     QList<QString> chosen;
-    switcher.onSelect = [&](const Mood &m) { chosen << m.id; };
+    connect(&switcher, &MoodSwitcher::moodChosen, this, [&](const Mood &m) { chosen << m.id; });
     switcher.configure(Mood::matrix(), Mood::matrix().night, false);
     QCOMPARE(switcher.selectedIndex(), -1);
     switcher.show();

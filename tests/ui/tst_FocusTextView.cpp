@@ -101,15 +101,15 @@ void TestFocusTextView::commandKeys_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
-    QTest::addColumn<bool>("callbacksSet");
+    QTest::addColumn<bool>("hostKeys");
     QTest::addColumn<QString>("called");
     QTest::addColumn<bool>("fallsThrough");
 
     const int ctrl = Qt::ControlModifier;
     QTest::newRow("escape") << int(Qt::Key_Escape) << 0 << true << "cancel" << false;
-    QTest::newRow("escape unset is swallowed") << int(Qt::Key_Escape) << 0 << false << "" << false;
+    QTest::newRow("escape without host keys") << int(Qt::Key_Escape) << 0 << false << "cancel" << false;
     QTest::newRow("ctrl return") << int(Qt::Key_Return) << ctrl << true << "commit" << false;
-    QTest::newRow("ctrl return unset is swallowed") << int(Qt::Key_Return) << ctrl << false << "" << false;
+    QTest::newRow("ctrl return without host keys") << int(Qt::Key_Return) << ctrl << false << "commit" << false;
     QTest::newRow("ctrl 2") << int(Qt::Key_2) << ctrl << true << "mood 1" << false;
     QTest::newRow("ctrl 1 unset falls through") << int(Qt::Key_1) << ctrl << false << "" << true;
     QTest::newRow("ctrl d") << int(Qt::Key_D) << ctrl << true << "dictation" << false;
@@ -120,18 +120,18 @@ void TestFocusTextView::commandKeys()
 {
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    QFETCH(bool, callbacksSet);
+    QFETCH(bool, hostKeys);
     QFETCH(QString, called);
     QFETCH(bool, fallsThrough);
 
     FocusTextView *view = m_host->view;
     QStringList calls;
-    if (callbacksSet) {
-        view->onCancel = [&] { calls << QStringLiteral("cancel"); };
-        view->onCommit = [&] { calls << QStringLiteral("commit"); };
-        view->onSelectMoodIndex = [&](int i) { calls << QStringLiteral("mood %1").arg(i); };
-        view->onToggleDictation = [&] { calls << QStringLiteral("dictation"); };
-    }
+    view->setMoodKeys(hostKeys);
+    view->setDictationKey(hostKeys);
+    connect(view, &FocusTextView::cancelled, this, [&] { calls << QStringLiteral("cancel"); });
+    connect(view, &FocusTextView::committed, this, [&] { calls << QStringLiteral("commit"); });
+    connect(view, &FocusTextView::moodIndexChosen, this, [&](int i) { calls << QStringLiteral("mood %1").arg(i); });
+    connect(view, &FocusTextView::dictationToggled, this, [&] { calls << QStringLiteral("dictation"); });
     QTest::keyClick(view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(calls, called.isEmpty() ? QStringList() : QStringList{called});
     QCOMPARE(!m_host->reached.isEmpty(), fallsThrough);
@@ -142,7 +142,7 @@ void TestFocusTextView::escapeDuringCompositionEndsIt()
 {
     FocusTextView *view = m_host->view;
     int cancels = 0;
-    view->onCancel = [&] { ++cancels; };
+    connect(view, &FocusTextView::cancelled, this, [&] { ++cancels; });
     QInputMethodEvent compose(QStringLiteral("a"), {});
     QApplication::sendEvent(view, &compose);
     QTest::keyClick(view, Qt::Key_Escape);
@@ -180,7 +180,7 @@ void TestFocusTextView::keystrokeClicks()
     QFETCH(bool, autoRepeat);
     QFETCH(int, clicks);
     int count = 0;
-    m_host->view->onKeystroke = [&] { ++count; };
+    connect(m_host->view, &FocusTextView::keystroke, this, [&] { ++count; });
     QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text, autoRepeat);
     QApplication::sendEvent(m_host->view, &press);
     QCOMPARE(count, clicks);
@@ -285,7 +285,7 @@ void TestFocusTextView::typingDuringDictation()
 {
     FocusTextView *view = m_host->view;
     int interruptions = 0;
-    view->onTypingWhileDictating = [&] { ++interruptions; };
+    connect(view, &FocusTextView::typedWhileDictating, this, [&] { ++interruptions; });
     type(QStringLiteral("Hallo"));
     view->beginDictation();
     view->showDictation(QStringLiteral("Welt"), QStringLiteral("wie"));

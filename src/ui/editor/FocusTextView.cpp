@@ -401,8 +401,8 @@ bool FocusTextView::event(QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         const EditorKeys::Equivalent eq = EditorKeys::equivalent(key->key(), key->modifiers(), key->nativeScanCode());
         using enum EditorKeys::Command;
-        const bool handled = (eq.command == SelectMood) ? bool(onSelectMoodIndex)
-            : (eq.command == ToggleDictation)           ? bool(onToggleDictation)
+        const bool handled = (eq.command == SelectMood) ? m_moodKeys
+            : (eq.command == ToggleDictation)           ? m_dictationKey
                                                         : eq.command != None;
         if (handled || (key->key() == Qt::Key_Escape && !isComposing())) {
             event->accept();
@@ -426,18 +426,17 @@ bool FocusTextView::performKeyEquivalent(QKeyEvent *event)
     case None:
         return false;
     case Commit:
-        if (onCommit)
-            onCommit();
+        Q_EMIT committed();
         return true;
     case SelectMood:
-        if (!onSelectMoodIndex)
+        if (!m_moodKeys)
             return false;
-        onSelectMoodIndex(eq.moodIndex);
+        Q_EMIT moodIndexChosen(eq.moodIndex);
         return true;
     case ToggleDictation:
-        if (!onToggleDictation)
+        if (!m_dictationKey)
             return false;
-        onToggleDictation();
+        Q_EMIT dictationToggled();
         return true;
     case SelectAll:
         selectAll();
@@ -477,18 +476,16 @@ void FocusTextView::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (event->key() == Qt::Key_Escape && !isComposing()) {
-        if (onCancel)
-            onCancel();
+        Q_EMIT cancelled();
         event->accept();
         return;
     }
     if (m_dictationRange) {
         endDictation();
-        if (onTypingWhileDictating)
-            onTypingWhileDictating();
+        Q_EMIT typedWhileDictating();
     }
-    if (EditorKeys::isPlainKeystroke(event->key(), event->modifiers(), event->isAutoRepeat()) && onKeystroke)
-        onKeystroke();
+    if (EditorKeys::isPlainKeystroke(event->key(), event->modifiers(), event->isAutoRepeat()))
+        Q_EMIT keystroke();
 
     const bool deleting = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
     m_editContext = deleting ? EditContext{kDeleting, UndoHistory::Joining::Deleting}
@@ -565,8 +562,7 @@ void FocusTextView::onCursorMoved()
     // After the layout has settled.
     QTimer::singleShot(0, this, [this] {
         updateCaret();
-        if (onTextContextChange)
-            onTextContextChange();
+        Q_EMIT textContextChanged();
     });
 }
 

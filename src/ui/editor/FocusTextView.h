@@ -17,7 +17,7 @@ class QVariantAnimation;
 // The one writing surface: the overlay and the docs editor both host it.
 // It owns its keys (commit, cancel, moods, dictation, clipboard and undo),
 // draws its own caret, holds the line being written at a fixed height and
-// marks dictated text. Everything it does outward goes through callbacks.
+// marks dictated text. What its keys mean outward it reports as signals.
 //
 // Every edit is recorded into `history`; the document's own undo stays off.
 //
@@ -35,14 +35,15 @@ public:
 
     explicit FocusTextView(QWidget *parent = nullptr);
 
-    std::function<void()> onCommit;
-    std::function<void()> onCancel;
-    std::function<void()> onKeystroke;
-    std::function<void()> onToggleDictation;
-    std::function<void(int)> onSelectMoodIndex;
-    std::function<void()> onTextContextChange;
+    // The one key filter that answers: true takes the key from the view.
     std::function<bool(QKeyEvent *)> onEmojiKey;
-    std::function<void()> onTypingWhileDictating;
+
+    // Ctrl+1–5 and Ctrl+D are the view's own keys only where the host uses
+    // them; otherwise they travel on like any other key.
+    bool moodKeys() const { return m_moodKeys; }
+    void setMoodKeys(bool on) { m_moodKeys = on; }
+    bool dictationKey() const { return m_dictationKey; }
+    void setDictationKey(bool on) { m_dictationKey = on; }
 
     // The whole text, exactly as typed (no-break spaces and line separators kept).
     const QString &text() const { return m_text; }
@@ -104,6 +105,17 @@ public:
     void clearUndoably(const QString &actionName);
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+Q_SIGNALS:
+    void committed();
+    void cancelled();
+    // A plain key that types or deletes (no modifiers, no repeat).
+    void keystroke();
+    void dictationToggled();
+    void moodIndexChosen(int index);
+    // The caret or the text around it moved.
+    void textContextChanged();
+    void typedWhileDictating();
 
 public Q_SLOTS:
     // Shadow QTextEdit's slots of the same name, so menus reach these.
@@ -174,6 +186,8 @@ private:
     QFont m_bodyFont;
     QColor m_bodyColor;
     bool m_allowsFind = false;
+    bool m_moodKeys = false;
+    bool m_dictationKey = false;
     bool m_markdownStyling = false;
     qreal m_topInset = 0;
     qreal m_bottomInset = 0;

@@ -85,32 +85,18 @@ FocusOverlay::FocusOverlay(const Mood &mood, std::shared_ptr<Manuscript> manuscr
     connect(m_draftSave, &QTimer::timeout, this, &FocusOverlay::saveDraft);
     connect(m_textView->document(), &QTextDocument::contentsChanged, this, &FocusOverlay::scheduleDraftSave);
 
-    QPointer<FocusOverlay> self(this);
-    m_textView->onCommit = [self] {
-        if (self && self->onCommit)
-            self->onCommit(self->text());
-    };
-    m_textView->onCancel = [self] {
-        if (self && self->onCancel)
-            self->onCancel();
-    };
-    m_switcher->onSelect = [self](const Mood &mood) {
-        if (self && self->onSelectMood)
-            self->onSelectMood(mood);
-    };
-    m_textView->onSelectMoodIndex = [self](int index) {
-        if (!self || index < 0 || index >= Mood::all().size() || Mood::all().at(index) == self->m_mood)
-            return;
-        if (self->onSelectMood)
-            self->onSelectMood(Mood::all().at(index));
-    };
-    m_textView->onKeystroke = [self] {
-        if (!self)
-            return;
-        if (self->onKeystroke)
-            self->onKeystroke();
-        self->m_hints->typingActivity();
-    };
+    m_textView->setMoodKeys(true);
+    connect(m_textView, &FocusTextView::committed, this, [this] { Q_EMIT committed(text()); });
+    connect(m_textView, &FocusTextView::cancelled, this, &FocusOverlay::cancelled);
+    connect(m_textView, &FocusTextView::keystroke, this, &FocusOverlay::keystroke);
+    connect(m_textView, &FocusTextView::keystroke, m_hints, &ShortcutHints::typingActivity);
+    connect(m_textView, &FocusTextView::dictationToggled, this, &FocusOverlay::dictationToggled);
+    connect(m_textView, &FocusTextView::typedWhileDictating, this, &FocusOverlay::typedWhileDictating);
+    connect(m_switcher, &MoodSwitcher::moodChosen, this, &FocusOverlay::moodChosen);
+    connect(m_textView, &FocusTextView::moodIndexChosen, this, [this](int index) {
+        if (index >= 0 && index < Mood::all().size() && Mood::all().at(index) != m_mood)
+            Q_EMIT moodChosen(Mood::all().at(index));
+    });
 
     load(m_manuscript);
 }
@@ -135,16 +121,6 @@ QFont FocusOverlay::font(const Mood &mood)
     serif.setStyleHint(QFont::Serif);
     serif.setPixelSize(30);
     return serif;
-}
-
-void FocusOverlay::setOnToggleDictation(std::function<void()> action)
-{
-    m_textView->onToggleDictation = std::move(action);
-}
-
-void FocusOverlay::setOnTypingWhileDictating(std::function<void()> action)
-{
-    m_textView->onTypingWhileDictating = std::move(action);
 }
 
 void FocusOverlay::setLabels(const QString &commitLabel, const QString &cancelLabel)
@@ -300,7 +276,7 @@ void FocusOverlay::placeEditor(OverlayPanel *panel)
 
     m_hints->setParent(panel);
     m_hints->configure(OverlayHint::forSession(m_commitLabel, m_cancelLabel, m_textView->markdownStyling(),
-                                               bool(m_textView->onToggleDictation)),
+                                               offersDictation()),
                        m_hintColor);
     m_hints->setGeometry(OverlayLayout::hints(size).toRect());
     m_hints->stop();

@@ -29,12 +29,9 @@ public:
     FocusOverlay(const Mood &mood, std::shared_ptr<Manuscript> manuscript, QObject *parent = nullptr);
     ~FocusOverlay() override;
 
-    std::function<void(const QString &)> onCommit;
-    std::function<void()> onCancel;
-    std::function<void()> onKeystroke;
-    std::function<void(const Mood &)> onSelectMood;
-    void setOnToggleDictation(std::function<void()> action);
-    void setOnTypingWhileDictating(std::function<void()> action);
+    // Ctrl+D and its hint, where a speech engine is wired in.
+    bool offersDictation() const { return m_textView->dictationKey(); }
+    void setOffersDictation(bool on) { m_textView->setDictationKey(on); }
 
     bool isVisible() const { return m_visible; }
     const Mood &mood() const { return m_mood; }
@@ -74,6 +71,13 @@ public:
 Q_SIGNALS:
     // Every panel of a showing has painted its first frame.
     void shown();
+    void committed(const QString &text);
+    void cancelled();
+    void keystroke();
+    // Another mood, from the switcher or Ctrl+1–5; the owner switches.
+    void moodChosen(const Mood &mood);
+    void dictationToggled();
+    void typedWhileDictating();
 
 private:
     void load(const std::shared_ptr<Manuscript> &manuscript);

@@ -114,8 +114,7 @@ void MoodSwitcher::mouseReleaseEvent(QMouseEvent *event)
     const int index = buttonAt(event->position());
     if (index < 0 || index == m_selectedIndex)
         return;
-    if (onSelect)
-        onSelect(Mood::all().at(index));
+    Q_EMIT moodChosen(Mood::all().at(index));
 }
 
 bool MoodSwitcher::event(QEvent *event)

@@ -3,7 +3,6 @@
 #include "core/moods/Mood.h"
 
 #include <QWidget>
-#include <functional>
 
 class QGraphicsOpacityEffect;
 class QPropertyAnimation;
@@ -20,13 +19,14 @@ public:
 
     explicit MoodSwitcher(QWidget *parent = nullptr);
 
-    std::function<void(const Mood &)> onSelect;
-
     void configure(const Mood &mood, const Palette &palette, bool animated);
     int selectedIndex() const { return m_selectedIndex; }
     qreal dimming() const;
     // The button of mood i, in the switcher's coordinates.
     QRectF buttonRect(int index) const;
+
+Q_SIGNALS:
+    void moodChosen(const Mood &mood);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
