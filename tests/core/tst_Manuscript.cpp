@@ -1,5 +1,6 @@
 #include "core/manuscript/Draft.h"
 #include "core/manuscript/Manuscript.h"
+#include "core/manuscript/SaveSchedule.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,8 @@ private Q_SLOTS:
     void caretOfNewManuscript_data();
     void caretOfNewManuscript();
     void replaceText();
+    void saveScheduleWaitsForAPause_data();
+    void saveScheduleWaitsForAPause();
 
 private:
     std::unique_ptr<QTemporaryDir> m_data;
@@ -133,6 +136,37 @@ void TestManuscript::replaceText()
     QCOMPARE(stored, QStringList{"- [x] a"});
     QCOMPARE(manuscript.text, QStringLiteral("- [x] a"));
     QVERIFY(!manuscript.history().canUndo());
+}
+
+void TestManuscript::saveScheduleWaitsForAPause_data()
+{
+    QTest::addColumn<QList<qint64>>("changes");
+    QTest::addColumn<qint64>("now");
+    QTest::addColumn<qint64>("due");
+    QTest::addColumn<qint64>("wait");
+
+    QTest::newRow("one key") << QList<qint64>{1000} << qint64(1000) << qint64(1500) << qint64(500);
+    QTest::newRow("a burst moves it on") << QList<qint64>{0, 120, 240, 360} << qint64(360) << qint64(860)
+                                         << qint64(500);
+    QTest::newRow("asked late") << QList<qint64>{0} << qint64(200) << qint64(500) << qint64(300);
+    QTest::newRow("overdue saves at once") << QList<qint64>{0} << qint64(900) << qint64(500) << qint64(0);
+}
+
+void TestManuscript::saveScheduleWaitsForAPause()
+{
+    QFETCH(QList<qint64>, changes);
+    QFETCH(qint64, now);
+    QFETCH(qint64, due);
+    QFETCH(qint64, wait);
+    SaveSchedule schedule(500);
+    QVERIFY(!schedule.isPending());
+    QCOMPARE(schedule.waitFrom(0), std::nullopt);
+    for (qint64 at : changes)
+        schedule.changed(at);
+    QCOMPARE(schedule.dueAt(), std::optional<qint64>(due));
+    QCOMPARE(schedule.waitFrom(now), std::optional<qint64>(wait));
+    schedule.saved();
+    QVERIFY(!schedule.isPending());
 }
 
 QTEST_GUILESS_MAIN(TestManuscript)

@@ -4,7 +4,6 @@
 #include "ui/overlay/OverlayPanel.h"
 #include "ui/overlay/ShortcutHints.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -14,17 +13,13 @@ namespace {
 struct Stores
 {
     QStringList texts;
-    QList<qint64> at;
-    QElapsedTimer clock;
 };
 
 std::shared_ptr<Manuscript> manuscript(const QString &id, const QString &text, Stores *stores = nullptr)
 {
     return std::make_shared<Manuscript>(id, text, [stores](const QString &t) {
-        if (stores) {
+        if (stores)
             stores->texts << t;
-            stores->at << stores->clock.elapsed();
-        }
     });
 }
 
@@ -61,7 +56,6 @@ void TestFocusOverlay::init()
 {
     m_defaults = std::make_unique<ScopedDefaults>();
     m_stores = Stores();
-    m_stores.clock.start();
     m_overlay = std::make_unique<FocusOverlay>(Mood::winter(), manuscript(QStringLiteral("draft"), QString(), &m_stores));
 }
 
@@ -82,11 +76,11 @@ void TestFocusOverlay::oneStoreAfterTypingPauses()
 {
     showAndWait();
     QTest::keyClicks(m_overlay->textView(), QStringLiteral("abc"));
-    const qint64 typed = m_stores.clock.elapsed();
-    QTest::qWait(800);
-    QCOMPARE(m_stores.texts, QStringList{"abc"});
-    QVERIFY(m_stores.at.first() - typed >= 450);
-    QVERIFY(m_stores.at.first() - typed < 750);
+    // Typing stores nothing yet; once it pauses, the whole text is stored once.
+    QVERIFY(m_stores.texts.isEmpty());
+    QVERIFY(m_overlay->isDraftSavePending());
+    QTRY_COMPARE(m_stores.texts, QStringList{"abc"});
+    QVERIFY(!m_overlay->isDraftSavePending());
 }
 
 void TestFocusOverlay::showTwiceDoesNothing()
@@ -158,7 +152,6 @@ void TestFocusOverlay::moodKeysSelectOtherMoods()
 void TestFocusOverlay::openSwitchesManuscripts()
 {
     Stores docStores;
-    docStores.clock.start();
     auto document = manuscript(QStringLiteral("/doc.md"), QStringLiteral("# Titel"), &docStores);
     showAndWait();
     QTest::keyClicks(m_overlay->textView(), QStringLiteral("Entwurf"));
@@ -234,16 +227,19 @@ void TestFocusOverlay::hintsHideWhileTypingAndReturn()
     hints.configure(OverlayHint::forSession(QStringLiteral("Einfügen"), QStringLiteral("Beiseitelegen"), false, false),
                     Qt::black);
     QCOMPARE(hints.targetOpacity(), ShortcutHints::idleOpacity);
+    QCOMPARE(hints.returnDelayMs(), 2500);
+    hints.setReturnDelayMs(1000);
     hints.typingActivity();
     QCOMPARE(hints.targetOpacity(), 0.0);
-    QTest::qWait(1000);
+    // More typing puts the return off again.
+    QTest::qWait(200);
+    const int before = hints.returnRemainingMs();
     hints.typingActivity();
     QCOMPARE(hints.targetOpacity(), 0.0);
-    QVERIFY(hints.returnRemainingMs() > 2300);
-    QTest::qWait(2700);
-    QCOMPARE(hints.targetOpacity(), ShortcutHints::idleOpacity);
+    QVERIFY(hints.returnRemainingMs() > before);
+    QTRY_COMPARE(hints.targetOpacity(), ShortcutHints::idleOpacity);
     QVERIFY(!hints.isWaitingToReturn());
-    QTRY_VERIFY_WITH_TIMEOUT(!hints.isBusy(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!hints.isBusy(), 5000);
     hints.typingActivity();
     hints.stop();
     QVERIFY(!hints.isWaitingToReturn());

@@ -56,6 +56,7 @@ FocusOverlay::FocusOverlay(const Mood &mood, std::shared_ptr<Manuscript> manuscr
     , m_noticeFade(new QPropertyAnimation(m_noticeOpacity, "opacity", this))
     , m_hints(new ShortcutHints(m_home.get()))
     , m_switcher(new MoodSwitcher(m_home.get()))
+    , m_saveSchedule(kSaveDelayMs)
     , m_draftSave(new QTimer(this))
 {
     m_hintColor = m_textView->palette().color(QPalette::Text);
@@ -80,8 +81,8 @@ FocusOverlay::FocusOverlay(const Mood &mood, std::shared_ptr<Manuscript> manuscr
     m_noticeFade->setDuration(kNoticeFadeMs);
     m_notice->hide();
 
+    m_clock.start();
     m_draftSave->setSingleShot(true);
-    m_draftSave->setInterval(kSaveDelayMs);
     connect(m_draftSave, &QTimer::timeout, this, &FocusOverlay::saveDraft);
     connect(m_textView->document(), &QTextDocument::contentsChanged, this, &FocusOverlay::scheduleDraftSave);
 
@@ -141,7 +142,7 @@ QList<OverlayPanel *> FocusOverlay::panels() const
 
 bool FocusOverlay::isIdle() const
 {
-    if (m_draftSave->isActive() || m_hints->isBusy() || m_noticeFade->state() == QAbstractAnimation::Running
+    if (m_saveSchedule.isPending() || m_hints->isBusy() || m_noticeFade->state() == QAbstractAnimation::Running
         || m_textView->isCaretPulsing() || !m_leaving.isEmpty())
         return false;
     for (QAbstractAnimation *animation : findChildren<QAbstractAnimation *>()) {
@@ -156,6 +157,7 @@ void FocusOverlay::load(const std::shared_ptr<Manuscript> &manuscript)
     m_textView->setHistory(&manuscript->history());
     m_textView->loadText(manuscript->text, manuscript->selection.location);
     m_draftSave->stop();
+    m_saveSchedule.saved();
 }
 
 void FocusOverlay::open(std::shared_ptr<Manuscript> manuscript)
@@ -174,6 +176,7 @@ void FocusOverlay::open(std::shared_ptr<Manuscript> manuscript)
 void FocusOverlay::saveDraft()
 {
     m_draftSave->stop();
+    m_saveSchedule.saved();
     m_manuscript->text = m_textView->text();
     m_manuscript->store();
 }
@@ -183,7 +186,9 @@ void FocusOverlay::scheduleDraftSave()
     // Loading a text changes the document too, but is nothing to save.
     if (m_textView->text() == m_manuscript->text)
         return;
-    m_draftSave->start();
+    const qint64 now = m_clock.elapsed();
+    m_saveSchedule.changed(now);
+    m_draftSave->start(int(m_saveSchedule.waitFrom(now).value_or(0)));
 }
 
 void FocusOverlay::clearDraft()

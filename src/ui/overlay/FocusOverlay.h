@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/manuscript/Manuscript.h"
+#include "core/manuscript/SaveSchedule.h"
 #include "core/moods/Mood.h"
 #include "ui/editor/FocusTextView.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -64,6 +66,7 @@ public:
     QList<OverlayPanel *> panels() const;
     // Nothing pending: no save, fade, timer or animation.
     bool isIdle() const;
+    bool isDraftSavePending() const { return m_saveSchedule.isPending(); }
 
     // The serif or monospaced writing font of a mood.
     static QFont font(const Mood &mood);
@@ -103,6 +106,8 @@ private:
     QPropertyAnimation *m_noticeFade;
     ShortcutHints *m_hints;
     MoodSwitcher *m_switcher;
+    SaveSchedule m_saveSchedule;
+    QElapsedTimer m_clock;
     QTimer *m_draftSave;
 
     QList<QPointer<OverlayPanel>> m_panels;

@@ -134,6 +134,16 @@ bool ShortcutHints::isWaitingToReturn() const
     return m_return->isActive();
 }
 
+int ShortcutHints::returnDelayMs() const
+{
+    return m_return->interval();
+}
+
+void ShortcutHints::setReturnDelayMs(int ms)
+{
+    m_return->setInterval(ms);
+}
+
 int ShortcutHints::returnRemainingMs() const
 {
     return m_return->remainingTime();

@@ -31,6 +31,9 @@ public:
     qreal targetOpacity() const;
     bool isWaitingToReturn() const;
     int returnRemainingMs() const;
+    // How long after the last key the row comes back.
+    int returnDelayMs() const;
+    void setReturnDelayMs(int ms);
     bool isBusy() const;
 
 private:
