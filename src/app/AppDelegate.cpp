@@ -6,9 +6,9 @@
 #include "core/delivery/LastText.h"
 #include "core/hotkey/KeyDisplay.h"
 #include "core/hotkey/Shortcut.h"
-#include "core/log/Log.h"
 #include "core/manuscript/Manuscript.h"
 #include "core/moods/Mood.h"
+#include "core/settings/SettingsKey.h"
 #include "core/settings/UserDefaults.h"
 #include "core/update/Updater.h"
 #include "platform/delivery/TextInserter.h"
@@ -22,7 +22,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMessageBox>
@@ -32,16 +31,18 @@ Q_LOGGING_CATEGORY(lcInstance, "quillmere.instance", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcAlert, "quillmere.alert", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcHotKey, "quillmere.hotkey", QtWarningMsg)
 
-AppDelegate::AppDelegate(QObject *parent)
+AppDelegate::AppDelegate(UserDefaults &defaults, QObject *parent)
     : AppActions(parent)
+    , m_defaults(defaults)
     , m_loginItem(std::make_unique<XdgAutostart>(QCoreApplication::applicationFilePath()))
     , m_trust(std::make_unique<XTestTrust>())
-    , m_model(new AppModel(*m_loginItem, *m_trust, this))
-    , m_updater(new Updater(this))
+    , m_model(new AppModel(defaults, *m_loginItem, *m_trust, this))
+    , m_updater(new Updater(defaults, this))
     , m_draft(Manuscript::pasteDraft())
     , m_activeWindow(new ActiveWindow(this))
     , m_textInserter(new TextInserter(*m_trust, this))
 {
+    followSettings();
 }
 
 AppDelegate::~AppDelegate()
@@ -50,12 +51,20 @@ AppDelegate::~AppDelegate()
     delete m_model;
 }
 
+void AppDelegate::followSettings()
+{
+    // The one place a mood change reaches the running program, whoever chose it.
+    m_defaults.onChange(SettingsKey::mood, this, [this] {
+        if (m_overlay)
+            m_overlay->switchMood(Mood::selected(m_defaults));
+    });
+}
+
 void AppDelegate::applicationWillFinishLaunching(const QStringList &arguments)
 {
     const bool loginLaunch = arguments.contains(QStringLiteral("--autostart"));
-    UserDefaults &defaults = UserDefaults::standard();
-    const bool relaunched = defaults.flag(QStringLiteral("RelaunchedAfterUpdate"), false);
-    defaults.remove(QStringLiteral("RelaunchedAfterUpdate"));
+    const bool relaunched = m_defaults.flag(SettingsKey::relaunchedAfterUpdate, false);
+    m_defaults.remove(SettingsKey::relaunchedAfterUpdate);
     m_openedByUser = !loginLaunch && !relaunched;
 }
 
@@ -65,42 +74,41 @@ void AppDelegate::applicationDidFinishLaunching()
     buildMainMenu();
     buildStatusItem();
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
-    configureDictation();
+    session().configureDictation();
     m_updater->start();
     registerShortcutAtLaunch();
 }
 
 void AppDelegate::registerShortcutAtLaunch()
 {
-    const Shortcut shortcut = Shortcut::selected();
+    const Shortcut shortcut = Shortcut::selected(m_defaults);
     if (registerHotKey(shortcut)) {
         qCDebug(lcHotKey).noquote() << "hot key:" << KeyDisplay::shown(shortcut.display());
         return;
     }
     // The program runs on without a shortcut; the tray menu still opens the overlay.
-    QMessageBox alert(QMessageBox::Warning, QStringLiteral("Quillmere"),
-                      KeyDisplay::shown(shortcut.display()) + QStringLiteral(" ist bereits belegt"), QMessageBox::Ok);
-    alert.setInformativeText(QStringLiteral("Eine andere App nutzt dieses Tastenkürzel. In den Einstellungen von "
-                                            "Quillmere kannst du ein anderes wählen."));
-    qCDebug(lcAlert).noquote() << "alert:" << alert.text();
-    alert.exec();
+    auto *alert = new QMessageBox(QMessageBox::Warning, QStringLiteral("Quillmere"),
+                                  KeyDisplay::shown(shortcut.display()) + QStringLiteral(" ist bereits belegt"),
+                                  QMessageBox::Ok);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setInformativeText(QStringLiteral("Eine andere App nutzt dieses Tastenkürzel. In den Einstellungen von "
+                                             "Quillmere kannst du ein anderes wählen."));
+    qCDebug(lcAlert).noquote() << "alert:" << alert->text();
+    alert->open();
 }
 
 bool AppDelegate::registerHotKey(const Shortcut &shortcut)
 {
     m_hotKey.reset();
-    QPointer<AppDelegate> self(this);
-    m_hotKey = HotKey::create(shortcut.keyCode, shortcut.carbonModifiers, [self] {
-        if (self)
-            self->toggle();
-    });
+    // The hot key is ours and goes before we do.
+    m_hotKey = HotKey::create(shortcut.keyCode, shortcut.carbonModifiers, [this] { toggle(); });
     return bool(m_hotKey);
 }
 
 FocusSession &AppDelegate::session()
 {
     if (!m_session)
-        m_session = new FocusSession(overlay(), m_draft, *m_trust, *m_activeWindow, *m_textInserter, this);
+        m_session = new FocusSession(overlay(), m_draft, m_defaults, *m_trust, *m_activeWindow, *m_textInserter, this);
     return *m_session;
 }
 
@@ -113,20 +121,11 @@ void AppDelegate::applicationWillTerminate()
 FocusOverlay &AppDelegate::overlay()
 {
     if (!m_overlay) {
-        m_overlay = new FocusOverlay(Mood::selected(), m_draft, this);
-        wireOverlay(*m_overlay);
+        m_overlay = new FocusOverlay(Mood::selected(m_defaults), m_draft, this);
+        connect(m_overlay, &FocusOverlay::moodChosen, this,
+                [this](const Mood &mood) { Mood::setSelected(m_defaults, mood); });
     }
     return *m_overlay;
-}
-
-void AppDelegate::wireOverlay(FocusOverlay &overlay)
-{
-    connect(&overlay, &FocusOverlay::moodChosen, this, [this](const Mood &mood) {
-        Mood::setSelected(mood);
-        switchOverlayMood(mood);
-        setAmbienceSound(mood.sound);
-        m_model->refresh();
-    });
 }
 
 void AppDelegate::toggle()
@@ -154,31 +153,27 @@ void AppDelegate::buildStatusItem()
     connect(m_statusMenu, &StatusMenu::moodChosen, this, &AppDelegate::selectMood);
     connect(m_statusMenu, &StatusMenu::recentTextChosen, this, &AppDelegate::copyRecentText);
     connect(m_statusMenu, &StatusMenu::clearRecentChosen, this, &AppDelegate::clearRecentTexts);
-    connect(m_statusMenu, &StatusMenu::accessibilityChosen, this, &AppDelegate::openAccessibilitySettings);
+    connect(m_statusMenu, &StatusMenu::accessibilityChosen, this, [this] { m_trust->requestAccess(); });
     connect(m_statusMenu, &StatusMenu::quitChosen, qApp, &QApplication::quit);
     m_trayIcon = new TrayIcon(m_statusMenu->menu(), this);
 }
 
 void AppDelegate::refreshStatusMenu()
 {
-    m_statusMenu->refresh({Shortcut::selected(), m_trust->isTrusted(), m_updater->pendingVersion(),
-                           Mood::selected().id, LastText::recent(), LastText::isEnabled()});
+    m_statusMenu->refresh({Shortcut::selected(m_defaults), m_trust->isTrusted(), m_updater->pendingVersion(),
+                           Mood::selected(m_defaults).id, LastText::recent(m_defaults),
+                           LastText::isEnabled(m_defaults)});
 }
 
 void AppDelegate::selectMood(const QString &moodId)
 {
-    const std::optional<Mood> mood = Mood::withId(moodId, false);
-    if (!mood)
-        return;
-    Mood::setSelected(*mood);
-    switchOverlayMood(*mood);
-    setAmbienceSound(mood->sound);
-    m_model->refresh();
+    if (const std::optional<Mood> mood = Mood::withId(moodId, false))
+        Mood::setSelected(m_defaults, *mood);
 }
 
 void AppDelegate::copyRecentText(int index)
 {
-    const QStringList recent = LastText::recent();
+    const QStringList recent = LastText::recent(m_defaults);
     if (index < 0 || index >= recent.size())
         return;
     QApplication::clipboard()->setText(recent.at(index));
@@ -186,21 +181,13 @@ void AppDelegate::copyRecentText(int index)
 
 void AppDelegate::clearRecentTexts()
 {
-    LastText::clear();
-    m_model->refresh();
+    LastText::clear(m_defaults);
 }
 
 void AppDelegate::closeKeyWindow()
 {
     if (QWidget *window = QApplication::activeWindow())
         window->close();
-}
-
-void AppDelegate::openAccessibilitySettings()
-{
-    const QUrl url = m_trust->settingsUrl();
-    if (url.isValid())
-        QDesktopServices::openUrl(url);
 }
 
 bool AppDelegate::automaticUpdateChecks() const
@@ -213,42 +200,9 @@ void AppDelegate::setAutomaticUpdateChecks(bool enabled)
     m_updater->setAutomaticChecks(enabled);
 }
 
-// The services below arrive with sound and the docs window; until then
-// the settings that reach them only persist.
+// Answered by the docs window once it exists; until then the program never
+// makes itself the default for Markdown.
 bool AppDelegate::isMarkdownDefault() const
 {
     return false;
-}
-
-void AppDelegate::switchOverlayMood(const Mood &mood)
-{
-    if (m_overlay)
-        m_overlay->switchMood(mood);
-}
-
-void AppDelegate::setAmbienceSound(const QString &)
-{
-}
-
-void AppDelegate::setAmbienceVolume(float)
-{
-}
-
-void AppDelegate::setAmbienceKeySound(const QString &)
-{
-}
-
-bool AppDelegate::isDictationRunning() const
-{
-    return m_session && m_session->isDictationRunning();
-}
-
-void AppDelegate::stopDictationAnnounced()
-{
-    session().stopDictation(true);
-}
-
-void AppDelegate::configureDictation()
-{
-    session().configureDictation();
 }

@@ -2,38 +2,40 @@
 
 #include "core/app/AppActions.h"
 
-#include <QPointer>
 #include <QStringList>
 #include <memory>
 
 class ActiveWindow;
 class AppModel;
+class FocusOverlay;
 class FocusSession;
 class HotKey;
-class TextInserter;
-struct Shortcut;
-class FocusOverlay;
-class Manuscript;
 class MainMenu;
-class QSystemTrayIcon;
+class Manuscript;
 class StatusMenu;
+class TextInserter;
 class TrayIcon;
 class Updater;
+class UserDefaults;
 class XTestTrust;
 class XdgAutostart;
+struct Shortcut;
 
-// The application controller: owns the settings model and every long-lived
-// service, builds the menus and the tray icon, and answers the entry points
-// of the program.
+// Where the program is put together: it builds the settings model and every
+// long-lived service, the menus and the tray icon, connects them, and
+// answers the entry points of the program. The logic lives in the services;
+// what follows a setting listens to the settings store.
 class AppDelegate : public AppActions
 {
     Q_OBJECT
 public:
-    explicit AppDelegate(QObject *parent = nullptr);
+    explicit AppDelegate(UserDefaults &defaults, QObject *parent = nullptr);
     ~AppDelegate() override;
 
     AppModel &model() const { return *m_model; }
     bool openedByUser() const { return m_openedByUser; }
+    // Built when launching finishes.
+    StatusMenu *statusMenu() const { return m_statusMenu; }
 
     // `arguments` without the program name; "--autostart" marks a start at login.
     void applicationWillFinishLaunching(const QStringList &arguments);
@@ -45,7 +47,6 @@ public:
     void copyRecentText(int index);
     void clearRecentTexts();
     void closeKeyWindow();
-    void openAccessibilitySettings();
     // Opens the overlay on the paste draft, or closes it.
     void toggle();
     void applicationWillTerminate();
@@ -58,22 +59,15 @@ public:
     bool automaticUpdateChecks() const override;
     void setAutomaticUpdateChecks(bool enabled) override;
     bool isMarkdownDefault() const override;
-    void switchOverlayMood(const Mood &mood) override;
-    void setAmbienceSound(const QString &sound) override;
-    void setAmbienceVolume(float volume) override;
-    void setAmbienceKeySound(const QString &id) override;
-    bool isDictationRunning() const override;
-    void stopDictationAnnounced() override;
-    void configureDictation() override;
 
 private:
     void buildMainMenu();
     void buildStatusItem();
     void refreshStatusMenu();
-
-    void wireOverlay(FocusOverlay &overlay);
+    void followSettings();
     void registerShortcutAtLaunch();
 
+    UserDefaults &m_defaults;
     std::unique_ptr<XdgAutostart> m_loginItem;
     std::unique_ptr<XTestTrust> m_trust;
     AppModel *m_model;

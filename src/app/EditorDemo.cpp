@@ -8,9 +8,9 @@
 
 namespace EditorDemo {
 
-QWidget *create()
+QWidget *create(const UserDefaults &defaults)
 {
-    const Palette &palette = Mood::selected().palette(DesktopAppearance::instance().current());
+    const Palette &palette = Mood::selected(defaults).palette(DesktopAppearance::instance().current());
     // The text in a column, as on the writing surface.
     auto *window = new QWidget;
     window->setAttribute(Qt::WA_DeleteOnClose);

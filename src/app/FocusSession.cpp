@@ -4,6 +4,8 @@
 #include "core/dictation/DictationSetting.h"
 #include "core/hotkey/KeyDisplay.h"
 #include "core/log/Log.h"
+#include "core/settings/SettingsKey.h"
+#include "core/settings/UserDefaults.h"
 #include "core/system/AccessibilityTrust.h"
 #include "platform/delivery/TextInserter.h"
 #include "platform/system/ActiveWindow.h"
@@ -20,14 +22,15 @@
 
 namespace {
 constexpr int kPasteDelayMs = 120;
-constexpr int kFallbackCloseMs = 2500;
 }
 
-FocusSession::FocusSession(FocusOverlay &overlay, std::shared_ptr<Manuscript> draft, const AccessibilityTrust &trust,
-                           ActiveWindow &activeWindow, TextInserter &inserter, QObject *parent)
+FocusSession::FocusSession(FocusOverlay &overlay, std::shared_ptr<Manuscript> draft, UserDefaults &defaults,
+                           const AccessibilityTrust &trust, ActiveWindow &activeWindow, TextInserter &inserter,
+                           QObject *parent)
     : QObject(parent)
     , m_overlay(overlay)
     , m_draft(std::move(draft))
+    , m_defaults(defaults)
     , m_trust(trust)
     , m_activeWindow(activeWindow)
     , m_inserter(inserter)
@@ -39,6 +42,11 @@ FocusSession::FocusSession(FocusOverlay &overlay, std::shared_ptr<Manuscript> dr
             toggleDictation();
     });
     connect(&m_overlay, &FocusOverlay::typedWhileDictating, this, &FocusSession::discardDictation);
+    m_defaults.onChange(SettingsKey::dictationEnabled, this, [this] {
+        if (!DictationSetting::isEnabled(m_defaults) && isDictationRunning())
+            stopDictation(true);
+        configureDictation();
+    });
 }
 
 QString FocusSession::changedApplicationNotice()
@@ -108,7 +116,7 @@ void FocusSession::commit(const QString &text)
         close(); // stores the empty draft, which deletes the file
         return;
     }
-    LastText::add(text);
+    LastText::add(m_defaults, text);
 
     // The overlay holds the keyboard outside the window manager's view, so
     // the application in front is the last one it made active.
@@ -129,7 +137,7 @@ void FocusSession::commit(const QString &text)
     m_overlay.showNotice(trusted ? changedApplicationNotice() : notTrustedNotice());
     Q_EMIT delivered(false);
     const int session = m_session;
-    QTimer::singleShot(kFallbackCloseMs, this, [this, session] {
+    QTimer::singleShot(m_noticeCloseDelayMs, this, [this, session] {
         if (m_session == session)
             close();
     });
@@ -179,7 +187,7 @@ void FocusSession::setDictation(DictationEngine *engine)
 
 void FocusSession::configureDictation()
 {
-    m_overlay.setOffersDictation(m_dictation && DictationSetting::isEnabled());
+    m_overlay.setOffersDictation(m_dictation && DictationSetting::isEnabled(m_defaults));
 }
 
 QCoro::Task<> FocusSession::toggleDictation()

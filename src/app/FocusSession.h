@@ -16,6 +16,7 @@ class ActiveWindow;
 class FocusOverlay;
 class Manuscript;
 class TextInserter;
+class UserDefaults;
 
 // One showing of the overlay, from the shortcut to the delivered text: which
 // text it shows, which application receives the text, and how a commit
@@ -25,8 +26,9 @@ class FocusSession : public QObject
 {
     Q_OBJECT
 public:
-    FocusSession(FocusOverlay &overlay, std::shared_ptr<Manuscript> draft, const AccessibilityTrust &trust,
-                 ActiveWindow &activeWindow, TextInserter &inserter, QObject *parent = nullptr);
+    FocusSession(FocusOverlay &overlay, std::shared_ptr<Manuscript> draft, UserDefaults &defaults,
+                 const AccessibilityTrust &trust, ActiveWindow &activeWindow, TextInserter &inserter,
+                 QObject *parent = nullptr);
 
     int session() const { return m_session; }
     std::optional<FrontmostApplication> targetApp() const { return m_targetApp; }
@@ -40,12 +42,17 @@ public:
 
     // The speech engine, where one is installed; none leaves Ctrl+D unused.
     void setDictation(DictationEngine *engine);
-    // (Re)wires dictation into the overlay after it is switched on or off.
+    // Offers Ctrl+D in the overlay where an engine is set and dictation is on;
+    // switching dictation off also stops a running one.
     void configureDictation();
     bool isDictationRunning() const { return m_dictation && m_dictation->isRunning(); }
     // Stops a running dictation and finishes its text; a second request
     // joins the first.
     QCoro::Task<> stopDictation(bool announce);
+
+    // How long a clipboard notice shows before the session closes.
+    int noticeCloseDelayMs() const { return m_noticeCloseDelayMs; }
+    void setNoticeCloseDelayMs(int ms) { m_noticeCloseDelayMs = ms; }
 
     static QString changedApplicationNotice();
     static QString notTrustedNotice();
@@ -66,6 +73,7 @@ private:
 
     FocusOverlay &m_overlay;
     std::shared_ptr<Manuscript> m_draft;
+    UserDefaults &m_defaults;
     const AccessibilityTrust &m_trust;
     ActiveWindow &m_activeWindow;
     TextInserter &m_inserter;
@@ -74,4 +82,5 @@ private:
     QPointer<DictationEngine> m_dictation;
     bool m_finishingDictation = false;
     bool m_commitPending = false;
+    int m_noticeCloseDelayMs = 2500;
 };

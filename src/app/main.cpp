@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/EditorDemo.h"
+#include "core/settings/UserDefaults.h"
 #include "platform/app/InstanceChannel.h"
 #include "platform/log/JournalLog.h"
 
@@ -29,10 +30,11 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("app.quillmere.Quillmere"));
     QApplication::setQuitOnLastWindowClosed(false);
     JournalLog::install();
+    UserDefaults defaults(UserDefaults::standardPath());
 
     if (app.arguments().contains(QStringLiteral("--editor-demo"))) {
         QApplication::setQuitOnLastWindowClosed(true);
-        EditorDemo::create()->show();
+        EditorDemo::create(defaults)->show();
         return app.exec();
     }
 
@@ -43,7 +45,7 @@ int main(int argc, char *argv[])
     InstanceChannel channel;
     channel.listen();
 
-    AppDelegate delegate;
+    AppDelegate delegate(defaults);
     QObject::connect(&channel, &InstanceChannel::commandLineReceived, &delegate, &AppDelegate::handleCommandLine);
     delegate.applicationWillFinishLaunching(arguments);
     delegate.applicationDidFinishLaunching();

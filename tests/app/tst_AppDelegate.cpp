@@ -2,10 +2,18 @@
 #include "core/app/AppModel.h"
 #include "core/delivery/LastText.h"
 #include "core/moods/Mood.h"
+#include "platform/system/DesktopAppearance.h"
 #include "support/ScopedDefaults.h"
+#include "ui/editor/FocusTextView.h"
+#include "ui/overlay/FocusOverlay.h"
+#include "ui/status/StatusMenu.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QClipboard>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -19,6 +27,8 @@ private Q_SLOTS:
     void launchReason();
     void selectMood_data();
     void selectMood();
+    void chosenMoodReachesEveryView_data();
+    void chosenMoodReachesEveryView();
     void copyRecentText();
     void clearRecentTexts();
 
@@ -50,7 +60,7 @@ void TestAppDelegate::launchReason()
     QFETCH(bool, openedByUser);
     if (!relaunched.isUndefined())
         m_defaults->store().setValue(QStringLiteral("RelaunchedAfterUpdate"), relaunched);
-    AppDelegate delegate;
+    AppDelegate delegate(m_defaults->store());
     delegate.applicationWillFinishLaunching(arguments);
     QCOMPARE(delegate.openedByUser(), openedByUser);
     QVERIFY(!m_defaults->store().contains(QStringLiteral("RelaunchedAfterUpdate")));
@@ -71,19 +81,67 @@ void TestAppDelegate::selectMood()
     QFETCH(QString, id);
     QFETCH(QString, selected);
     QFETCH(int, refreshes);
-    AppDelegate delegate;
+    AppDelegate delegate(m_defaults->store());
     QSignalSpy moodSpy(&delegate.model(), &AppModel::moodChanged);
     delegate.selectMood(id);
-    QCOMPARE(Mood::selected().id, selected);
+    QCOMPARE(Mood::selected(m_defaults->store()).id, selected);
     QCOMPARE(delegate.model().mood().id, selected);
     QCOMPARE(moodSpy.count(), refreshes);
 }
 
+void TestAppDelegate::chosenMoodReachesEveryView_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::newRow("tray menu") << "tray";
+    QTest::newRow("overlay key") << "key";
+}
+
+// A mood chosen anywhere is only written to the settings: the overlay, the
+// model and the tray menu follow from there, with no refresh by hand.
+void TestAppDelegate::chosenMoodReachesEveryView()
+{
+    QFETCH(QString, from);
+    AppDelegate delegate(m_defaults->store());
+    // Without an X server the shortcut cannot be had; the alert must not stay.
+    QTimer::singleShot(0, this, [] {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QMessageBox *>(window))
+                window->close();
+        }
+    });
+    delegate.applicationDidFinishLaunching();
+    FocusOverlay &overlay = delegate.overlay();
+    QSignalSpy shown(&overlay, &FocusOverlay::shown);
+    delegate.toggle();
+    QVERIFY(shown.wait(2000));
+    QTRY_VERIFY(overlay.textView()->hasFocus());
+    QSignalSpy moodSpy(&delegate.model(), &AppModel::moodChanged);
+
+    if (from == QLatin1String("tray")) {
+        const QList<QAction *> moods = delegate.statusMenu()->moodMenu()->actions();
+        QCOMPARE(moods.at(2)->text(), QStringLiteral("Sonne"));
+        moods.at(2)->trigger();
+    } else {
+        QTest::keyClick(overlay.textView(), Qt::Key_3, Qt::ControlModifier);
+    }
+
+    QCOMPARE(Mood::selected(m_defaults->store()).id, QStringLiteral("sun"));
+    QCOMPARE(overlay.mood().id, QStringLiteral("sun"));
+    const Palette &sun = Mood::sun().palette(DesktopAppearance::instance().current());
+    QCOMPARE(overlay.textView()->bodyColor(), sun.text.toColor());
+    QCOMPARE(delegate.model().mood().id, QStringLiteral("sun"));
+    QCOMPARE(moodSpy.count(), 1);
+    Q_EMIT delegate.statusMenu()->menu()->aboutToShow();
+    const QList<QAction *> moods = delegate.statusMenu()->moodMenu()->actions();
+    QVERIFY(moods.at(2)->isChecked());
+    QVERIFY(!moods.at(0)->isChecked());
+}
+
 void TestAppDelegate::copyRecentText()
 {
-    LastText::add(QStringLiteral("älter"));
-    LastText::add(QStringLiteral("neuer"));
-    AppDelegate delegate;
+    LastText::add(m_defaults->store(), QStringLiteral("älter"));
+    LastText::add(m_defaults->store(), QStringLiteral("neuer"));
+    AppDelegate delegate(m_defaults->store());
     QApplication::clipboard()->setText(QStringLiteral("vorher"));
     delegate.copyRecentText(1);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("älter"));
@@ -96,9 +154,9 @@ void TestAppDelegate::copyRecentText()
 void TestAppDelegate::clearRecentTexts()
 {
     // Both forms present at once, as after a downgrade and upgrade.
-    LastText::add(QStringLiteral("Y"));
+    LastText::add(m_defaults->store(), QStringLiteral("Y"));
     m_defaults->store().setValue(QStringLiteral("lastText"), QStringLiteral("X"));
-    AppDelegate delegate;
+    AppDelegate delegate(m_defaults->store());
     QCOMPARE(delegate.model().recentTextCount(), 1);
     delegate.clearRecentTexts();
     QVERIFY(!m_defaults->store().contains(QStringLiteral("recentTexts")));

@@ -64,7 +64,8 @@ private Q_SLOTS:
     void toggleTwiceClosesAgain();
     void commitWaitsForDictation();
     void escapeDropsAWaitingCommit();
-    void dictationOffLeavesCtrlDAlone();
+    void dictationSwitch_data();
+    void dictationSwitch();
 
 private:
     void openAndType(const QString &text);
@@ -90,7 +91,7 @@ void TestFocusSession::init()
     m_activeWindow = std::make_unique<ActiveWindow>();
     m_inserter = std::make_unique<TextInserter>(m_trust);
     m_overlay = std::make_unique<FocusOverlay>(Mood::winter(), draft);
-    m_session = std::make_unique<FocusSession>(*m_overlay, draft, m_trust, *m_activeWindow, *m_inserter);
+    m_session = std::make_unique<FocusSession>(*m_overlay, draft, m_defaults->store(), m_trust, *m_activeWindow, *m_inserter);
     m_engine = std::make_unique<ScriptedEngine>();
     m_session->setDictation(m_engine.get());
     m_session->configureDictation();
@@ -126,7 +127,7 @@ void TestFocusSession::blankCommitClosesAndDeletesTheDraft()
     commitByKey();
     QVERIFY(!m_overlay->isVisible());
     QVERIFY(!QFile::exists(Draft::path()));
-    QVERIFY(LastText::recent().isEmpty());
+    QVERIFY(LastText::recent(m_defaults->store()).isEmpty());
     QVERIFY(!m_overlay->notice()->isVisible());
 }
 
@@ -137,7 +138,7 @@ void TestFocusSession::commitWithoutPermissionLeavesTextOnClipboard()
     openAndType(QStringLiteral(" und weiter"));
     commitByKey();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("vom letzten Mal und weiter"));
-    QCOMPARE(LastText::recent().value(0), QStringLiteral("vom letzten Mal und weiter"));
+    QCOMPARE(LastText::recent(m_defaults->store()).value(0), QStringLiteral("vom letzten Mal und weiter"));
     QCOMPARE(delivered.count(), 1);
     QCOMPARE(delivered.first().first().toBool(), false);
     // The notice shows while the overlay stays; the draft is already empty.
@@ -151,16 +152,18 @@ void TestFocusSession::commitWithoutPermissionLeavesTextOnClipboard()
 
 void TestFocusSession::staleCloseLeavesANewSessionAlone()
 {
+    QCOMPARE(m_session->noticeCloseDelayMs(), 2500);
+    m_session->setNoticeCloseDelayMs(200);
     openAndType(QStringLiteral("!"));
     commitByKey();
     QVERIFY(m_overlay->isVisible());
     // Escape during the notice, and a new session right away.
     QTest::keyClick(m_overlay->textView(), Qt::Key_Escape);
     QVERIFY(!m_overlay->isVisible());
-    QTest::qWait(400);
     m_session->toggle();
     QCOMPARE(m_session->session(), 2);
-    QTest::qWait(2600);
+    // Well past the old session's close.
+    QTest::qWait(600);
     QVERIFY(m_overlay->isVisible());
 }
 
@@ -191,7 +194,7 @@ void TestFocusSession::commitWaitsForDictation()
     // Once the engine has stopped, the whole text goes out, once.
     QTRY_COMPARE(delivered.count(), 1);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("vom letzten Mal: heute ist es still"));
-    QCOMPARE(LastText::recent(), QStringList{"vom letzten Mal: heute ist es still"});
+    QCOMPARE(LastText::recent(m_defaults->store()), QStringList{"vom letzten Mal: heute ist es still"});
     QVERIFY(!m_overlay->textView()->isDictating());
 }
 
@@ -206,21 +209,50 @@ void TestFocusSession::escapeDropsAWaitingCommit()
     QVERIFY(!m_overlay->isVisible());
     QTest::qWait(700);
     QVERIFY(delivered.isEmpty());
-    QVERIFY(LastText::recent().isEmpty());
+    QVERIFY(LastText::recent(m_defaults->store()).isEmpty());
     // The draft keeps everything, the dictated words included.
     QCOMPARE(Draft::load(), QStringLiteral("vom letzten Mal und noch mehr"));
 }
 
-void TestFocusSession::dictationOffLeavesCtrlDAlone()
+void TestFocusSession::dictationSwitch_data()
 {
-    DictationSetting::setEnabled(false);
-    m_session->configureDictation();
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<QList<bool>>("writes");
+    QTest::addColumn<int>("stops");
+    QTest::addColumn<bool>("offered");
+
+    QTest::newRow("off while dictating") << true << QList<bool>{false} << 1 << false;
+    QTest::newRow("off while idle") << false << QList<bool>{false} << 0 << false;
+    QTest::newRow("off and on again") << false << QList<bool>{false, true} << 0 << true;
+}
+
+// The setting is written as the settings window writes it: the session
+// follows the store without being told.
+void TestFocusSession::dictationSwitch()
+{
+    QFETCH(bool, running);
+    QFETCH(QList<bool>, writes);
+    QFETCH(int, stops);
+    QFETCH(bool, offered);
+
     openAndType(QString());
+    if (running)
+        QTest::keyClick(m_overlay->textView(), Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(m_engine->running, running);
+    for (bool enabled : writes)
+        DictationSetting::setEnabled(m_defaults->store(), enabled);
+    QTRY_VERIFY(!m_engine->running);
+    QCOMPARE(m_engine->stops, stops);
+    QCOMPARE(m_overlay->offersDictation(), offered);
     QTest::keyClick(m_overlay->textView(), Qt::Key_D, Qt::ControlModifier);
-    QVERIFY(!m_engine->running);
-    // Nothing is offered for it either.
+    QCOMPARE(m_engine->running, offered);
+    // The hints change with the next showing.
+    m_session->close();
+    QTRY_VERIFY(m_overlay->isIdle());
+    m_session->toggle();
     const QList<OverlayHint> hints = m_overlay->hints()->hints();
-    QVERIFY(std::none_of(hints.begin(), hints.end(), [](const OverlayHint &h) { return h.label == QLatin1String("Diktieren"); }));
+    QCOMPARE(std::any_of(hints.begin(), hints.end(), [](const OverlayHint &h) { return h.label == QLatin1String("Diktieren"); }),
+             offered);
 }
 
 QTEST_MAIN(TestFocusSession)

@@ -2,11 +2,15 @@
 #include "core/app/AppModel.h"
 #include "core/delivery/LastText.h"
 #include "core/dictation/DictationSetting.h"
+#include "core/moods/AmbienceLevel.h"
+#include "core/moods/KeySound.h"
 #include "platform/system/XTestTrust.h"
 #include "platform/system/XdgAutostart.h"
 #include "support/ScopedDefaults.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMetaMethod>
 #include <QSignalSpy>
 #include <QTest>
@@ -18,7 +22,6 @@ class RecordingActions : public AppActions
 {
 public:
     QStringList calls;
-    bool dictationRunning = false;
     bool automaticChecks = true;
 
     bool automaticUpdateChecks() const override { return automaticChecks; }
@@ -28,14 +31,25 @@ public:
         calls << QStringLiteral("autoUpdate:%1").arg(enabled);
     }
     bool isMarkdownDefault() const override { return true; }
-    void switchOverlayMood(const Mood &mood) override { calls << "overlayMood:" + mood.id; }
-    void setAmbienceSound(const QString &sound) override { calls << "sound:" + sound; }
-    void setAmbienceVolume(float volume) override { calls << QStringLiteral("volume:%1").arg(double(volume), 0, 'f', 2); }
-    void setAmbienceKeySound(const QString &id) override { calls << "keySound:" + id; }
-    bool isDictationRunning() const override { return dictationRunning; }
-    void stopDictationAnnounced() override { calls << QStringLiteral("stopDictation"); }
-    void configureDictation() override { calls << QStringLiteral("configureDictation"); }
 };
+
+// A property of the model as text, by the name of its change signal.
+QString shown(const AppModel &model, const QByteArray &signal)
+{
+    const QHash<QByteArray, std::function<QString()>> read{
+        {"moodChanged", [&] { return model.mood().id; }},
+        {"ambienceLevelIDChanged", [&] { return model.ambienceLevelID(); }},
+        {"keySoundIDChanged", [&] { return model.keySoundID(); }},
+        {"dictationEnabledChanged", [&] { return QString::number(model.dictationEnabled()); }},
+        {"shortcutChanged", [&] { return model.shortcut().display(); }},
+        {"cleanupEnabledChanged", [&] { return QString::number(model.cleanupEnabled()); }},
+        {"pauseMediaChanged", [&] { return QString::number(model.pauseMedia()); }},
+        {"landscapesChanged", [&] { return QString::number(model.landscapes()); }},
+        {"keepRecentTextsChanged", [&] { return QString::number(model.keepRecentTexts()); }},
+        {"recentTextCountChanged", [&] { return QString::number(model.recentTextCount()); }},
+    };
+    return read.value(signal)();
+}
 
 }
 
@@ -48,13 +62,14 @@ private Q_SLOTS:
     void cleanup();
     void emptyStore();
     void refreshNotifiesEveryProperty();
+    void storeWritesReachTheModel_data();
+    void storeWritesReachTheModel();
     void stringBindings_data();
     void stringBindings();
     void bindingsNeedTheController();
     void backdropBinding_data();
     void backdropBinding();
-    void dictationBinding_data();
-    void dictationBinding();
+    void autoUpdateGoesThroughTheController();
     void switchingOffRecentTextsDeletesThem();
     void launchAtLogin();
     void failedLoginItemChangeShowsRealState();
@@ -84,7 +99,7 @@ void TestAppModel::cleanup()
 
 void TestAppModel::emptyStore()
 {
-    AppModel model(*m_loginItem, m_trust);
+    AppModel model(m_defaults->store(), *m_loginItem, m_trust);
     QCOMPARE(model.mode(), AppModel::Mode::Settings);
     QCOMPARE(model.mood().id, QStringLiteral("winter"));
     QCOMPARE(model.ambienceLevelID(), QStringLiteral("normal"));
@@ -111,7 +126,7 @@ void TestAppModel::emptyStore()
 
 void TestAppModel::refreshNotifiesEveryProperty()
 {
-    AppModel model(*m_loginItem, m_trust);
+    AppModel model(m_defaults->store(), *m_loginItem, m_trust);
     std::vector<std::unique_ptr<QSignalSpy>> spies;
     QStringList names;
     const QMetaObject *meta = model.metaObject();
@@ -133,52 +148,105 @@ void TestAppModel::refreshNotifiesEveryProperty()
     QCOMPARE(modeSpy.count(), 1);
 }
 
+void TestAppModel::storeWritesReachTheModel_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<QByteArray>("signal");
+    QTest::addColumn<QString>("shows");
+
+    QTest::newRow("mood") << "mood" << QJsonValue("sun") << QByteArray("moodChanged") << "sun";
+    QTest::newRow("unknown mood") << "mood" << QJsonValue("storm") << QByteArray("moodChanged") << "winter";
+    QTest::newRow("ambience") << "ambienceLevel" << QJsonValue("off") << QByteArray("ambienceLevelIDChanged") << "off";
+    QTest::newRow("key sound") << "keySound" << QJsonValue("soft") << QByteArray("keySoundIDChanged") << "soft";
+    QTest::newRow("dictation") << "dictationEnabled" << QJsonValue(false) << QByteArray("dictationEnabledChanged")
+                               << "0";
+    QTest::newRow("shortcut") << "shortcut" << QJsonValue(QJsonObject{{"keyCode", 1}, {"modifiers", 0x100}, {"key", "S"}})
+                              << QByteArray("shortcutChanged") << "\u2318S";
+    QTest::newRow("cleanup") << "dictationCleanup" << QJsonValue(false) << QByteArray("cleanupEnabledChanged") << "0";
+    QTest::newRow("media") << "pauseMedia" << QJsonValue(false) << QByteArray("pauseMediaChanged") << "0";
+    QTest::newRow("landscapes") << "landscapes" << QJsonValue(false) << QByteArray("landscapesChanged") << "0";
+    QTest::newRow("non-Boolean counts as on") << "landscapes" << QJsonValue("no") << QByteArray("landscapesChanged")
+                                              << "1";
+    QTest::newRow("keep recent texts") << "keepRecentTexts" << QJsonValue(false)
+                                       << QByteArray("keepRecentTextsChanged") << "0";
+    QTest::newRow("recent texts") << "recentTexts" << QJsonValue(QJsonArray{"a", "b"})
+                                  << QByteArray("recentTextCountChanged") << "2";
+    QTest::newRow("older single entry") << "lastText" << QJsonValue("a") << QByteArray("recentTextCountChanged") << "1";
+}
+
+void TestAppModel::storeWritesReachTheModel()
+{
+    QFETCH(QString, key);
+    QFETCH(QJsonValue, value);
+    QFETCH(QByteArray, signal);
+    QFETCH(QString, shows);
+
+    AppModel model(m_defaults->store(), *m_loginItem, m_trust);
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    QList<QByteArray> names;
+    const QMetaObject *meta = model.metaObject();
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.methodType() != QMetaMethod::Signal)
+            continue;
+        names << method.name();
+        spies.push_back(std::make_unique<QSignalSpy>(&model, method));
+    }
+    // Written as any other part of the program writes it: no refresh().
+    m_defaults->store().setValue(key, value);
+    QCOMPARE(shown(model, signal), shows);
+    for (size_t i = 0; i < spies.size(); ++i)
+        QVERIFY2(spies[i]->count() == (names[i] == signal ? 1 : 0), names[i].constData());
+}
+
 void TestAppModel::stringBindings_data()
 {
     QTest::addColumn<QString>("binding");
     QTest::addColumn<QString>("value");
-    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("readBack");
 
-    QTest::newRow("mood") << "mood" << "rain" << QStringList{"overlayMood:rain", "sound:rain"} << "rain";
-    QTest::newRow("hidden mood is not offered") << "mood" << "matrix" << QStringList{} << "winter";
-    QTest::newRow("unknown mood") << "mood" << "storm" << QStringList{} << "winter";
-    QTest::newRow("ambience") << "ambience" << "quiet" << QStringList{"volume:0.12"} << "quiet";
-    QTest::newRow("unknown ambience") << "ambience" << "loud" << QStringList{} << "normal";
-    QTest::newRow("key sound, not validated") << "keySound" << "typewriter" << QStringList{"keySound:typewriter"}
-                                              << "typewriter";
+    QTest::newRow("mood") << "mood" << "rain" << "mood" << "rain";
+    QTest::newRow("hidden mood is not offered") << "mood" << "matrix" << "mood" << "winter";
+    QTest::newRow("unknown mood") << "mood" << "storm" << "mood" << "winter";
+    QTest::newRow("ambience") << "ambience" << "quiet" << "ambienceLevel" << "quiet";
+    QTest::newRow("unknown ambience") << "ambience" << "loud" << "ambienceLevel" << "normal";
+    QTest::newRow("key sound, not validated") << "keySound" << "typewriter" << "keySound" << "typewriter";
 }
 
 void TestAppModel::stringBindings()
 {
     QFETCH(QString, binding);
     QFETCH(QString, value);
-    QFETCH(QStringList, calls);
+    QFETCH(QString, key);
     QFETCH(QString, readBack);
 
-    AppModel model(*m_loginItem, m_trust);
+    AppModel model(m_defaults->store(), *m_loginItem, m_trust);
     RecordingActions actions;
     model.setActions(&actions);
     const AppModel::Binding<QString> b = binding == QLatin1String("mood") ? model.moodBinding()
         : binding == QLatin1String("ambience")                            ? model.ambienceBinding()
                                                                           : model.keySoundBinding();
     b.set(value);
-    QCOMPARE(actions.calls, calls);
     QCOMPARE(b.get(), readBack);
+    const bool stored = readBack == value;
+    QCOMPARE(m_defaults->store().string(key), stored ? std::optional<QString>(value) : std::nullopt);
+    QVERIFY(actions.calls.isEmpty());
 }
 
 void TestAppModel::bindingsNeedTheController()
 {
-    AppModel model(*m_loginItem, m_trust);
+    AppModel model(m_defaults->store(), *m_loginItem, m_trust);
     model.moodBinding().set(QStringLiteral("sun"));
     model.ambienceBinding().set(QStringLiteral("off"));
     model.keySoundBinding().set(QStringLiteral("soft"));
     model.dictationBinding().set(false);
     model.autoUpdateBinding().set(false);
-    QCOMPARE(Mood::selected().id, QStringLiteral("winter"));
-    QCOMPARE(AmbienceLevel::selected().id, QStringLiteral("normal"));
-    QCOMPARE(KeySound::selected(), QStringLiteral("klick"));
-    QVERIFY(DictationSetting::isEnabled());
+    QCOMPARE(Mood::selected(m_defaults->store()).id, QStringLiteral("winter"));
+    QCOMPARE(AmbienceLevel::selected(m_defaults->store()).id, QStringLiteral("normal"));
+    QCOMPARE(KeySound::selected(m_defaults->store()), QStringLiteral("klick"));
+    QVERIFY(DictationSetting::isEnabled(m_defaults->store()));
     QVERIFY(model.autoUpdate());
 
     // The controller is held weakly: once it is gone the bindings stop again.
@@ -188,7 +256,7 @@ void TestAppModel::bindingsNeedTheController()
     }
     QVERIFY(!model.actions());
     model.moodBinding().set(QStringLiteral("sun"));
-    QCOMPARE(Mood::selected().id, QStringLiteral("winter"));
+    QCOMPARE(Mood::selected(m_defaults->store()).id, QStringLiteral("winter"));
 }
 
 void TestAppModel::backdropBinding_data()
@@ -205,56 +273,45 @@ void TestAppModel::backdropBinding()
 {
     QFETCH(QString, value);
     QFETCH(bool, landscapes);
-    AppModel model(*m_loginItem, m_trust);
+    AppModel model(m_defaults->store(), *m_loginItem, m_trust);
     model.backdropBinding().set(value);
     QCOMPARE(model.landscapes(), landscapes);
-    QCOMPARE(Landscape::isEnabled(), landscapes);
+    QCOMPARE(Landscape::isEnabled(m_defaults->store()), landscapes);
     QCOMPARE(model.backdropBinding().get(), landscapes ? QStringLiteral("landscape") : QStringLiteral("frosted"));
 }
 
-void TestAppModel::dictationBinding_data()
+void TestAppModel::autoUpdateGoesThroughTheController()
 {
-    QTest::addColumn<bool>("running");
-    QTest::addColumn<bool>("value");
-    QTest::addColumn<QStringList>("calls");
-
-    QTest::newRow("off while running") << true << false << QStringList{"stopDictation", "configureDictation"};
-    QTest::newRow("off while idle") << false << false << QStringList{"configureDictation"};
-    QTest::newRow("on") << true << true << QStringList{"configureDictation"};
-}
-
-void TestAppModel::dictationBinding()
-{
-    QFETCH(bool, running);
-    QFETCH(bool, value);
-    QFETCH(QStringList, calls);
-    AppModel model(*m_loginItem, m_trust);
+    AppModel model(m_defaults->store(), *m_loginItem, m_trust);
     RecordingActions actions;
-    actions.dictationRunning = running;
     model.setActions(&actions);
-    model.dictationBinding().set(value);
-    QCOMPARE(actions.calls, calls);
-    QCOMPARE(model.dictationEnabled(), value);
-    QCOMPARE(DictationSetting::isEnabled(), value);
+    model.refresh();
+    QVERIFY(model.markdownDefault());
+    model.autoUpdateBinding().set(false);
+    QCOMPARE(actions.calls, QStringList{"autoUpdate:0"});
+    // The controller keeps the flag; the model shows it once the store says so.
+    QVERIFY(model.autoUpdate());
+    m_defaults->store().setValue(QStringLiteral("UpdateAutomaticChecks"), false);
+    QVERIFY(!model.autoUpdate());
 }
 
 void TestAppModel::switchingOffRecentTextsDeletesThem()
 {
-    LastText::add(QStringLiteral("eins"));
-    LastText::add(QStringLiteral("zwei"));
-    AppModel model(*m_loginItem, m_trust);
+    LastText::add(m_defaults->store(), QStringLiteral("eins"));
+    LastText::add(m_defaults->store(), QStringLiteral("zwei"));
+    AppModel model(m_defaults->store(), *m_loginItem, m_trust);
     QCOMPARE(model.recentTextCount(), 2);
     QSignalSpy countSpy(&model, &AppModel::recentTextCountChanged);
     model.keepRecentTextsBinding().set(false);
     QCOMPARE(model.recentTextCount(), 0);
     QVERIFY(!model.keepRecentTexts());
     QVERIFY(!countSpy.isEmpty());
-    QVERIFY(LastText::recent().isEmpty());
+    QVERIFY(LastText::recent(m_defaults->store()).isEmpty());
 }
 
 void TestAppModel::launchAtLogin()
 {
-    AppModel model(*m_loginItem, m_trust);
+    AppModel model(m_defaults->store(), *m_loginItem, m_trust);
     model.launchAtLoginBinding().set(true);
     QVERIFY(model.launchAtLogin());
     QFile entry(XdgAutostart::entryPath());
@@ -274,7 +331,7 @@ void TestAppModel::failedLoginItemChangeShowsRealState()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
-    AppModel model(*m_loginItem, m_trust);
+    AppModel model(m_defaults->store(), *m_loginItem, m_trust);
     QSignalSpy spy(&model, &AppModel::launchAtLoginChanged);
     QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^Quillmere: login item change failed: ")));
     model.setLaunchAtLogin(true);
@@ -284,7 +341,7 @@ void TestAppModel::failedLoginItemChangeShowsRealState()
 
 void TestAppModel::glossaryIsStored()
 {
-    AppModel model(*m_loginItem, m_trust);
+    AppModel model(m_defaults->store(), *m_loginItem, m_trust);
     QSignalSpy spy(&model, &AppModel::glossaryTextChanged);
     model.setGlossaryText(QStringLiteral("Quillmere, Zettelkasten"));
     QCOMPARE(spy.count(), 1);

@@ -37,32 +37,32 @@ void TestLastText::add()
     QFETCH(QStringList, after);
     ScopedDefaults defaults;
     defaults.store().setValue(QStringLiteral("recentTexts"), QJsonArray::fromStringList(before));
-    LastText::add(text);
-    QCOMPARE(LastText::recent(), after);
+    LastText::add(defaults.store(), text);
+    QCOMPARE(LastText::recent(defaults.store()), after);
 }
 
 void TestLastText::disabledRecordsNothingAndSwitchingOffDeletes()
 {
     ScopedDefaults defaults;
-    LastText::add(QStringLiteral("one"));
+    LastText::add(defaults.store(), QStringLiteral("one"));
     defaults.store().setValue(QStringLiteral("lastText"), QStringLiteral("old"));
-    LastText::setEnabled(false);
+    LastText::setEnabled(defaults.store(), false);
     QVERIFY(!defaults.store().contains(QStringLiteral("recentTexts")));
     QVERIFY(!defaults.store().contains(QStringLiteral("lastText")));
-    LastText::add(QStringLiteral("two"));
-    QVERIFY(LastText::recent().isEmpty());
+    LastText::add(defaults.store(), QStringLiteral("two"));
+    QVERIFY(LastText::recent(defaults.store()).isEmpty());
 
     // A stored non-Boolean counts as switched on.
     defaults.store().setValue(QStringLiteral("keepRecentTexts"), 0);
-    QVERIFY(LastText::isEnabled());
+    QVERIFY(LastText::isEnabled(defaults.store()));
 }
 
 void TestLastText::olderSingleEntryForm()
 {
     ScopedDefaults defaults;
     defaults.store().setValue(QStringLiteral("lastText"), QStringLiteral("X"));
-    QCOMPARE(LastText::recent(), QStringList{"X"});
-    LastText::add(QStringLiteral("Y"));
+    QCOMPARE(LastText::recent(defaults.store()), QStringList{"X"});
+    LastText::add(defaults.store(), QStringLiteral("Y"));
     QCOMPARE(defaults.store().stringList(QStringLiteral("recentTexts")), std::optional<QStringList>({"Y", "X"}));
     QVERIFY(!defaults.store().contains(QStringLiteral("lastText")));
 }

@@ -1,3 +1,5 @@
+#include "core/moods/AmbienceLevel.h"
+#include "core/moods/KeySound.h"
 #include "core/moods/Mood.h"
 #include "support/ScopedDefaults.h"
 
@@ -24,11 +26,11 @@ private Q_SLOTS:
 void TestMood::emptyStoreDefaults()
 {
     ScopedDefaults defaults;
-    QCOMPARE(Mood::selected().id, QStringLiteral("winter"));
-    QCOMPARE(KeySound::selected(), QStringLiteral("klick"));
-    QCOMPARE(AmbienceLevel::selected().id, QStringLiteral("normal"));
-    QCOMPARE(AmbienceLevel::selected().volume, 0.25f);
-    QVERIFY(Landscape::isEnabled());
+    QCOMPARE(Mood::selected(defaults.store()).id, QStringLiteral("winter"));
+    QCOMPARE(KeySound::selected(defaults.store()), QStringLiteral("klick"));
+    QCOMPARE(AmbienceLevel::selected(defaults.store()).id, QStringLiteral("normal"));
+    QCOMPARE(AmbienceLevel::selected(defaults.store()).volume, 0.25f);
+    QVERIFY(Landscape::isEnabled(defaults.store()));
 }
 
 void TestMood::catalogueOrder()
@@ -66,7 +68,7 @@ void TestMood::selectionFromStoredValue()
     ScopedDefaults defaults;
     if (!stored.isUndefined())
         defaults.store().setValue(QStringLiteral("mood"), stored);
-    QCOMPARE(Mood::selected().id, selected);
+    QCOMPARE(Mood::selected(defaults.store()).id, selected);
 }
 
 void TestMood::matrixToggle_data()
@@ -89,8 +91,8 @@ void TestMood::matrixToggle()
     QFETCH(QString, moodBeforeHidden);
     ScopedDefaults defaults;
     for (const QString &id : selections)
-        Mood::setSelected(*Mood::withId(id));
-    QCOMPARE(Mood::matrixToggle().id, toggle);
+        Mood::setSelected(defaults.store(), *Mood::withId(id));
+    QCOMPARE(Mood::matrixToggle(defaults.store()).id, toggle);
     QCOMPARE(defaults.store().string(QStringLiteral("moodBeforeHidden")).value_or(QString()), moodBeforeHidden);
 }
 
@@ -104,7 +106,7 @@ void TestMood::paletteFollowsAppearance()
 
     ScopedDefaults defaults;
     defaults.store().setValue(QStringLiteral("mood"), QStringLiteral("matrix"));
-    QCOMPARE(Mood::selected().palette(Appearance::Aqua).appearance, Appearance::DarkAqua);
+    QCOMPARE(Mood::selected(defaults.store()).palette(Appearance::Aqua).appearance, Appearance::DarkAqua);
 }
 
 void TestMood::paletteValues()
@@ -136,17 +138,17 @@ void TestMood::ambienceLevelFromStoredValue()
     QFETCH(float, volume);
     ScopedDefaults defaults;
     defaults.store().setValue(QStringLiteral("ambienceLevel"), stored);
-    QCOMPARE(AmbienceLevel::selected().id, level);
-    QCOMPARE(AmbienceLevel::selected().volume, volume);
+    QCOMPARE(AmbienceLevel::selected(defaults.store()).id, level);
+    QCOMPARE(AmbienceLevel::selected(defaults.store()).volume, volume);
 
     // The key sound is returned as stored, unknown ids included.
     defaults.store().setValue(QStringLiteral("keySound"), QStringLiteral("off"));
-    QCOMPARE(KeySound::selected(), QStringLiteral("off"));
+    QCOMPARE(KeySound::selected(defaults.store()), QStringLiteral("off"));
     // A landscapes value that is not a Boolean counts as enabled.
     defaults.store().setValue(QStringLiteral("landscapes"), QStringLiteral("no"));
-    QVERIFY(Landscape::isEnabled());
-    Landscape::setEnabled(false);
-    QVERIFY(!Landscape::isEnabled());
+    QVERIFY(Landscape::isEnabled(defaults.store()));
+    Landscape::setEnabled(defaults.store(), false);
+    QVERIFY(!Landscape::isEnabled(defaults.store()));
 }
 
 QTEST_GUILESS_MAIN(TestMood)

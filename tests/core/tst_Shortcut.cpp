@@ -64,19 +64,19 @@ void TestShortcut::selectedFromStore()
     ScopedDefaults defaults;
     if (!stored.isUndefined())
         defaults.store().setValue(QStringLiteral("shortcut"), stored);
-    QCOMPARE(Shortcut::selected(), (Shortcut{keyCode, modifiers, key}));
+    QCOMPARE(Shortcut::selected(defaults.store()), (Shortcut{keyCode, modifiers, key}));
 }
 
 void TestShortcut::storesAndReadsBack()
 {
     ScopedDefaults defaults;
     const Shortcut s{40, Shortcut::Command | Shortcut::Shift, QStringLiteral("K")};
-    Shortcut::setSelected(s);
+    Shortcut::setSelected(defaults.store(), s);
     const QJsonObject stored = defaults.store().value(QStringLiteral("shortcut")).toObject();
     QCOMPARE(stored.value(QStringLiteral("keyCode")).toInt(), 40);
     QCOMPARE(stored.value(QStringLiteral("modifiers")).toInt(), 0x300);
     QCOMPARE(stored.value(QStringLiteral("key")).toString(), QStringLiteral("K"));
-    QCOMPARE(Shortcut::selected(), s);
+    QCOMPARE(Shortcut::selected(defaults.store()), s);
 }
 
 void TestShortcut::display_data()

@@ -82,11 +82,11 @@ void TestShortcutRecorder::init()
 {
     QVERIFY(QTest::qWaitFor(noWindowsLeft, 5000));
     m_defaults = std::make_unique<ScopedDefaults>();
-    m_model = std::make_unique<AppModel>(m_loginItem, m_trust);
+    m_model = std::make_unique<AppModel>(m_defaults->store(), m_loginItem, m_trust);
     m_hotKeys = std::make_unique<X11HotKeyRegistry>();
     // As at launch: the stored shortcut is the global hot key.
-    QVERIFY(m_hotKeys->registerHotKey(Shortcut::selected()));
-    m_recorder = std::make_unique<ShortcutRecorder>(*m_model, *m_hotKeys);
+    QVERIFY(m_hotKeys->registerHotKey(Shortcut::selected(m_defaults->store())));
+    m_recorder = std::make_unique<ShortcutRecorder>(m_defaults->store(), *m_hotKeys);
 }
 
 void TestShortcutRecorder::cleanup()
@@ -113,7 +113,7 @@ void TestShortcutRecorder::acceptedCombinationIsStoredAndGrabbed()
     const Shortcut recorded{40, Shortcut::Command | Shortcut::Shift, QStringLiteral("K")};
     QVERIFY(!m_recorder->isRecording());
     QCOMPARE(m_recorder->message(), std::nullopt);
-    QCOMPARE(Shortcut::selected(), recorded);
+    QCOMPARE(Shortcut::selected(m_defaults->store()), recorded);
     QCOMPARE(m_model->shortcut(), recorded);
     QCOMPARE(m_recorder->buttonTitle(), QStringLiteral("Strg+\u21E7+K"));
 
@@ -134,7 +134,7 @@ void TestShortcutRecorder::combinationHeldElsewhereKeepsTheOldOne()
 
     QVERIFY(!m_recorder->isRecording());
     QCOMPARE(m_recorder->message(), QStringLiteral("Strg+\u21E7+K ist schon belegt."));
-    QCOMPARE(Shortcut::selected(), kDefault);
+    QCOMPARE(Shortcut::selected(m_defaults->store()), kDefault);
     FakeKeyboard::tap(XK_m, {XK_Alt_L});
     QTRY_COMPARE(activated.count(), 1);
 }
@@ -168,7 +168,7 @@ void TestShortcutRecorder::refusedCombinationsKeepRecording()
 
     QVERIFY(m_recorder->isRecording());
     QCOMPARE(m_recorder->message(), message.isEmpty() ? std::nullopt : std::optional<QString>(message));
-    QCOMPARE(Shortcut::selected(), kDefault);
+    QCOMPARE(Shortcut::selected(m_defaults->store()), kDefault);
     QCOMPARE(grabbedByAnotherClient('m', {mask(Shortcut::Option)}), QStringLiteral("held"));
 
     // The message stays after recording ends, until the next start.
@@ -186,7 +186,7 @@ void TestShortcutRecorder::escapeEndsWithoutChange()
     m_recorder->keyPressed(KeyStroke{XK_Escape, Qt::KeyboardModifiers(), QString()});
 
     QVERIFY(!m_recorder->isRecording());
-    QCOMPARE(Shortcut::selected(), kDefault);
+    QCOMPARE(Shortcut::selected(m_defaults->store()), kDefault);
     FakeKeyboard::tap(XK_m, {XK_Alt_L});
     QTRY_COMPARE(activated.count(), 1);
 }
@@ -227,7 +227,7 @@ void TestShortcutRecorder::keysOfOwnWindowsGoToTheRecorder()
     FakeKeyboard::tap(keysym, modifiers);
 
     QTRY_VERIFY(!m_recorder->isRecording());
-    QCOMPARE(Shortcut::selected(), (Shortcut{keyCode, carbonModifiers, key}));
+    QCOMPARE(Shortcut::selected(m_defaults->store()), (Shortcut{keyCode, carbonModifiers, key}));
     QCOMPARE(window.keyPresses, 0);
 }
 

@@ -2,17 +2,17 @@
 
 #include "core/settings/UserDefaults.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 // A fresh, empty settings store in a temporary folder for one test.
 class ScopedDefaults
 {
 public:
-    ScopedDefaults() { UserDefaults::useFolder(m_dir.path()); }
-
-    UserDefaults &store() { return UserDefaults::standard(); }
+    UserDefaults &store() { return m_store; }
     QString folder() const { return m_dir.path(); }
 
 private:
     QTemporaryDir m_dir;
+    UserDefaults m_store{QDir(m_dir.path()).filePath(QStringLiteral("defaults.json"))};
 };

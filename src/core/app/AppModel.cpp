@@ -6,30 +6,92 @@
 #include "core/dictation/DictationSetting.h"
 #include "core/log/Log.h"
 #include "core/media/MediaPause.h"
+#include "core/moods/AmbienceLevel.h"
+#include "core/moods/KeySound.h"
+#include "core/settings/SettingsKey.h"
+#include "core/settings/UserDefaults.h"
 #include "core/system/AccessibilityTrust.h"
 #include "core/system/LoginItem.h"
 
-#include <QDesktopServices>
-
-AppModel::AppModel(LoginItem &loginItem, AccessibilityTrust &trust, QObject *parent)
+AppModel::AppModel(UserDefaults &defaults, LoginItem &loginItem, AccessibilityTrust &trust, QObject *parent)
     : QObject(parent)
+    , m_defaults(defaults)
     , m_loginItem(loginItem)
     , m_trust(trust)
-    , m_mood(Mood::selected())
-    , m_ambienceLevelID(AmbienceLevel::selected().id)
-    , m_keySoundID(KeySound::selected())
-    , m_dictationEnabled(DictationSetting::isEnabled())
-    , m_launchAtLogin(loginItem.isEnabled())
-    , m_trusted(trust.isTrusted())
-    , m_shortcut(Shortcut::selected())
-    , m_cleanupEnabled(DictationCleanup::isEnabled())
-    , m_pauseMedia(MediaPause::isEnabled())
-    , m_landscapes(Landscape::isEnabled())
-    , m_keepRecentTexts(LastText::isEnabled())
-    , m_recentTextCount(int(LastText::recent().size()))
-    , m_cleanupUnavailableReason(DictationCleanup::unavailableReason())
-    , m_glossaryText(DictationCleanup::glossaryText())
+    , m_glossaryText(DictationCleanup::glossaryText(defaults))
 {
+    // Without the controller yet, this reads the initial values.
+    refresh();
+    connect(&m_defaults, &UserDefaults::changed, this, &AppModel::settingChanged);
+}
+
+// In the order refresh() assigns them.
+const QList<AppModel::Source> &AppModel::sources()
+{
+    namespace Key = SettingsKey;
+    static const QList<Source> list{
+        {{Key::mood}, [](AppModel &m) { m.assign(m.m_mood, Mood::selected(m.m_defaults), &AppModel::moodChanged); }},
+        {{Key::ambienceLevel},
+         [](AppModel &m) {
+             m.assign(m.m_ambienceLevelID, AmbienceLevel::selected(m.m_defaults).id, &AppModel::ambienceLevelIDChanged);
+         }},
+        {{Key::keySound},
+         [](AppModel &m) { m.assign(m.m_keySoundID, KeySound::selected(m.m_defaults), &AppModel::keySoundIDChanged); }},
+        {{Key::dictationEnabled},
+         [](AppModel &m) {
+             m.assign(m.m_dictationEnabled, DictationSetting::isEnabled(m.m_defaults), &AppModel::dictationEnabledChanged);
+         }},
+        {{Key::updateAutomaticChecks},
+         [](AppModel &m) {
+             m.assign(m.m_autoUpdate, m.m_actions ? m.m_actions->automaticUpdateChecks() : true,
+                      &AppModel::autoUpdateChanged);
+         }},
+        {{},
+         [](AppModel &m) {
+             m.assign(m.m_markdownDefault, m.m_actions ? m.m_actions->isMarkdownDefault() : false,
+                      &AppModel::markdownDefaultChanged);
+         }},
+        {{}, [](AppModel &m) { m.assign(m.m_launchAtLogin, m.m_loginItem.isEnabled(), &AppModel::launchAtLoginChanged); }},
+        {{}, [](AppModel &m) { m.assign(m.m_trusted, m.m_trust.isTrusted(), &AppModel::trustedChanged); }},
+        {{Key::shortcut},
+         [](AppModel &m) { m.assign(m.m_shortcut, Shortcut::selected(m.m_defaults), &AppModel::shortcutChanged); }},
+        {{Key::dictationCleanup},
+         [](AppModel &m) {
+             m.assign(m.m_cleanupEnabled, DictationCleanup::isEnabled(m.m_defaults), &AppModel::cleanupEnabledChanged);
+         }},
+        {{Key::pauseMedia},
+         [](AppModel &m) { m.assign(m.m_pauseMedia, MediaPause::isEnabled(m.m_defaults), &AppModel::pauseMediaChanged); }},
+        {{Key::landscapes},
+         [](AppModel &m) { m.assign(m.m_landscapes, Landscape::isEnabled(m.m_defaults), &AppModel::landscapesChanged); }},
+        {{Key::keepRecentTexts},
+         [](AppModel &m) {
+             m.assign(m.m_keepRecentTexts, LastText::isEnabled(m.m_defaults), &AppModel::keepRecentTextsChanged);
+         }},
+        {{Key::recentTexts, Key::lastText},
+         [](AppModel &m) {
+             m.assign(m.m_recentTextCount, int(LastText::recent(m.m_defaults).size()), &AppModel::recentTextCountChanged);
+         }},
+        {{},
+         [](AppModel &m) {
+             m.assign(m.m_cleanupUnavailableReason, DictationCleanup::unavailableReason(),
+                      &AppModel::cleanupUnavailableReasonChanged);
+         }},
+    };
+    return list;
+}
+
+void AppModel::refresh()
+{
+    for (const Source &source : sources())
+        source.read(*this);
+}
+
+void AppModel::settingChanged(const QString &key)
+{
+    for (const Source &source : sources()) {
+        if (source.keys.contains(key))
+            source.read(*this);
+    }
 }
 
 void AppModel::setMode(Mode mode)
@@ -45,7 +107,7 @@ void AppModel::setTrusted(bool trusted)
 void AppModel::setGlossaryText(const QString &text)
 {
     assign(m_glossaryText, text, &AppModel::glossaryTextChanged);
-    DictationCleanup::setGlossaryText(m_glossaryText);
+    DictationCleanup::setGlossaryText(m_defaults, m_glossaryText);
 }
 
 void AppModel::setPracticeText(const QString &text)
@@ -53,31 +115,9 @@ void AppModel::setPracticeText(const QString &text)
     assign(m_practiceText, text, &AppModel::practiceTextChanged);
 }
 
-void AppModel::refresh()
-{
-    assign(m_mood, Mood::selected(), &AppModel::moodChanged);
-    assign(m_ambienceLevelID, AmbienceLevel::selected().id, &AppModel::ambienceLevelIDChanged);
-    assign(m_keySoundID, KeySound::selected(), &AppModel::keySoundIDChanged);
-    assign(m_dictationEnabled, DictationSetting::isEnabled(), &AppModel::dictationEnabledChanged);
-    assign(m_autoUpdate, m_actions ? m_actions->automaticUpdateChecks() : true, &AppModel::autoUpdateChanged);
-    assign(m_markdownDefault, m_actions ? m_actions->isMarkdownDefault() : false, &AppModel::markdownDefaultChanged);
-    assign(m_launchAtLogin, m_loginItem.isEnabled(), &AppModel::launchAtLoginChanged);
-    assign(m_trusted, m_trust.isTrusted(), &AppModel::trustedChanged);
-    assign(m_shortcut, Shortcut::selected(), &AppModel::shortcutChanged);
-    assign(m_cleanupEnabled, DictationCleanup::isEnabled(), &AppModel::cleanupEnabledChanged);
-    assign(m_pauseMedia, MediaPause::isEnabled(), &AppModel::pauseMediaChanged);
-    assign(m_landscapes, Landscape::isEnabled(), &AppModel::landscapesChanged);
-    assign(m_keepRecentTexts, LastText::isEnabled(), &AppModel::keepRecentTextsChanged);
-    assign(m_recentTextCount, int(LastText::recent().size()), &AppModel::recentTextCountChanged);
-    assign(m_cleanupUnavailableReason, DictationCleanup::unavailableReason(),
-           &AppModel::cleanupUnavailableReasonChanged);
-}
-
 void AppModel::requestAccessibility()
 {
-    const QUrl url = m_trust.settingsUrl();
-    if (url.isValid())
-        QDesktopServices::openUrl(url);
+    m_trust.requestAccess();
 }
 
 void AppModel::setLaunchAtLogin(bool enabled)
@@ -88,17 +128,16 @@ void AppModel::setLaunchAtLogin(bool enabled)
     refresh();
 }
 
+// The setters only write the store: the model, the overlay, the ambience
+// and dictation follow the setting from there.
+
 AppModel::Binding<QString> AppModel::moodBinding()
 {
     return {[this] { return m_mood.id; },
             [this](const QString &id) {
                 const std::optional<Mood> mood = Mood::withId(id, false);
-                if (!mood || !m_actions)
-                    return;
-                Mood::setSelected(*mood);
-                m_actions->switchOverlayMood(*mood);
-                m_actions->setAmbienceSound(mood->sound);
-                refresh();
+                if (mood && m_actions)
+                    Mood::setSelected(m_defaults, *mood);
             }};
 }
 
@@ -106,14 +145,9 @@ AppModel::Binding<QString> AppModel::ambienceBinding()
 {
     return {[this] { return m_ambienceLevelID; },
             [this](const QString &id) {
-                const QList<AmbienceLevel> &levels = AmbienceLevel::all();
-                const auto level = std::find_if(levels.begin(), levels.end(),
-                                                [&](const AmbienceLevel &l) { return l.id == id; });
-                if (level == levels.end() || !m_actions)
-                    return;
-                AmbienceLevel::setSelected(*level);
-                m_actions->setAmbienceVolume(level->volume);
-                refresh();
+                const std::optional<AmbienceLevel> level = AmbienceLevel::withId(id);
+                if (level && m_actions)
+                    AmbienceLevel::setSelected(m_defaults, *level);
             }};
 }
 
@@ -121,11 +155,8 @@ AppModel::Binding<QString> AppModel::keySoundBinding()
 {
     return {[this] { return m_keySoundID; },
             [this](const QString &id) {
-                if (!m_actions)
-                    return;
-                KeySound::setSelected(id);
-                m_actions->setAmbienceKeySound(id);
-                refresh();
+                if (m_actions)
+                    KeySound::setSelected(m_defaults, id);
             }};
 }
 
@@ -133,60 +164,41 @@ AppModel::Binding<bool> AppModel::dictationBinding()
 {
     return {[this] { return m_dictationEnabled; },
             [this](const bool &enabled) {
-                if (!m_actions)
-                    return;
-                DictationSetting::setEnabled(enabled);
-                if (!enabled && m_actions->isDictationRunning())
-                    m_actions->stopDictationAnnounced();
-                m_actions->configureDictation();
-                refresh();
+                if (m_actions)
+                    DictationSetting::setEnabled(m_defaults, enabled);
             }};
 }
 
 AppModel::Binding<bool> AppModel::cleanupBinding()
 {
     return {[this] { return m_cleanupEnabled; },
-            [this](const bool &enabled) {
-                DictationCleanup::setEnabled(enabled);
-                refresh();
-            }};
+            [this](const bool &enabled) { DictationCleanup::setEnabled(m_defaults, enabled); }};
 }
 
 AppModel::Binding<QString> AppModel::backdropBinding()
 {
     return {[this] { return m_landscapes ? QStringLiteral("landscape") : QStringLiteral("frosted"); },
-            [this](const QString &value) {
-                Landscape::setEnabled(value == QLatin1String("landscape"));
-                refresh();
-            }};
+            [this](const QString &value) { Landscape::setEnabled(m_defaults, value == QLatin1String("landscape")); }};
 }
 
 AppModel::Binding<bool> AppModel::pauseMediaBinding()
 {
     return {[this] { return m_pauseMedia; },
-            [this](const bool &enabled) {
-                MediaPause::setEnabled(enabled);
-                refresh();
-            }};
+            [this](const bool &enabled) { MediaPause::setEnabled(m_defaults, enabled); }};
 }
 
 AppModel::Binding<bool> AppModel::keepRecentTextsBinding()
 {
     return {[this] { return m_keepRecentTexts; },
-            [this](const bool &enabled) {
-                LastText::setEnabled(enabled);
-                refresh();
-            }};
+            [this](const bool &enabled) { LastText::setEnabled(m_defaults, enabled); }};
 }
 
 AppModel::Binding<bool> AppModel::autoUpdateBinding()
 {
     return {[this] { return m_autoUpdate; },
             [this](const bool &enabled) {
-                if (!m_actions)
-                    return;
-                m_actions->setAutomaticUpdateChecks(enabled);
-                refresh();
+                if (m_actions)
+                    m_actions->setAutomaticUpdateChecks(enabled);
             }};
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/hotkey/Shortcut.h"
 #include "core/moods/Mood.h"
+#include <QStringList>
 
 #include <QObject>
 #include <QPointer>
@@ -9,13 +10,16 @@
 #include <optional>
 
 class AppActions;
+class UserDefaults;
 class AccessibilityTrust;
 class LoginItem;
 
 // The observable mirror of every user setting. Each property signals on
 // every assignment, also when the value stays the same. The settings live
-// behind their owners' accessors; the model re-reads them in refresh() and
-// writes them only through its bindings.
+// behind their owners' accessors; the model re-reads a property whenever
+// the store announces one of its keys (whoever wrote it), everything in
+// refresh(), and writes only through its bindings. What follows a setting
+// in the running program listens to the store, not to the bindings.
 class AppModel : public QObject
 {
     Q_OBJECT
@@ -29,7 +33,7 @@ public:
         std::function<void(const T &)> set;
     };
 
-    AppModel(LoginItem &loginItem, AccessibilityTrust &trust, QObject *parent = nullptr);
+    AppModel(UserDefaults &defaults, LoginItem &loginItem, AccessibilityTrust &trust, QObject *parent = nullptr);
 
     AppActions *actions() const { return m_actions; }
     void setActions(AppActions *actions) { m_actions = actions; }
@@ -94,6 +98,16 @@ Q_SIGNALS:
     void practiceTextChanged();
 
 private:
+    // One property: the store keys it follows (none: not kept in the store)
+    // and how it is read again.
+    struct Source
+    {
+        QStringList keys;
+        void (*read)(AppModel &model);
+    };
+    static const QList<Source> &sources();
+    void settingChanged(const QString &key);
+
     template<typename T>
     void assign(T &field, const T &value, void (AppModel::*changed)())
     {
@@ -101,6 +115,7 @@ private:
         Q_EMIT(this->*changed)();
     }
 
+    UserDefaults &m_defaults;
     LoginItem &m_loginItem;
     AccessibilityTrust &m_trust;
     QPointer<AppActions> m_actions;

@@ -1,5 +1,6 @@
 #include "LastText.h"
 
+#include "core/settings/SettingsKey.h"
 #include "core/settings/UserDefaults.h"
 #include "core/text/Graphemes.h"
 
@@ -7,15 +8,7 @@
 
 namespace {
 
-const QString kRecentTexts = QStringLiteral("recentTexts");
-const QString kLastText = QStringLiteral("lastText");
-const QString kKeepRecentTexts = QStringLiteral("keepRecentTexts");
 constexpr int kLimit = 5;
-
-UserDefaults &defaults()
-{
-    return UserDefaults::standard();
-}
 
 bool isLineBreak(QChar c)
 {
@@ -43,44 +36,44 @@ QString trimSpacesAndTabs(const QString &s)
 
 namespace LastText {
 
-bool isEnabled()
+bool isEnabled(const UserDefaults &defaults)
 {
-    return defaults().flag(kKeepRecentTexts, true);
+    return defaults.flag(SettingsKey::keepRecentTexts, true);
 }
 
-void setEnabled(bool enabled)
+void setEnabled(UserDefaults &defaults, bool enabled)
 {
-    defaults().setValue(kKeepRecentTexts, enabled);
+    defaults.setValue(SettingsKey::keepRecentTexts, enabled);
     if (!enabled)
-        clear();
+        clear(defaults);
 }
 
-QStringList recent()
+QStringList recent(const UserDefaults &defaults)
 {
-    if (defaults().contains(kRecentTexts))
-        return defaults().stringList(kRecentTexts).value_or(QStringList());
-    if (const std::optional<QString> last = defaults().string(kLastText))
+    if (defaults.contains(SettingsKey::recentTexts))
+        return defaults.stringList(SettingsKey::recentTexts).value_or(QStringList());
+    if (const std::optional<QString> last = defaults.string(SettingsKey::lastText))
         return {*last};
     return {};
 }
 
-void add(const QString &text)
+void add(UserDefaults &defaults, const QString &text)
 {
-    if (!isEnabled())
+    if (!isEnabled(defaults))
         return;
-    QStringList list = recent();
+    QStringList list = recent(defaults);
     list.removeAll(text);
     list.prepend(text);
     while (list.size() > kLimit)
         list.removeLast();
-    defaults().setValue(kRecentTexts, QJsonArray::fromStringList(list));
-    defaults().remove(kLastText);
+    defaults.setValue(SettingsKey::recentTexts, QJsonArray::fromStringList(list));
+    defaults.remove(SettingsKey::lastText);
 }
 
-void clear()
+void clear(UserDefaults &defaults)
 {
-    defaults().remove(kRecentTexts);
-    defaults().remove(kLastText);
+    defaults.remove(SettingsKey::recentTexts);
+    defaults.remove(SettingsKey::lastText);
 }
 
 QString title(const QString &text, int length)

@@ -1,32 +1,28 @@
 #include "DictationCleanup.h"
 
+#include "core/settings/SettingsKey.h"
 #include "core/settings/UserDefaults.h"
-
-namespace {
-const QString kCleanup = QStringLiteral("dictationCleanup");
-const QString kGlossary = QStringLiteral("dictationGlossary");
-}
 
 namespace DictationCleanup {
 
-bool isEnabled()
+bool isEnabled(const UserDefaults &defaults)
 {
-    return UserDefaults::standard().flag(kCleanup, true);
+    return defaults.flag(SettingsKey::dictationCleanup, true);
 }
 
-void setEnabled(bool enabled)
+void setEnabled(UserDefaults &defaults, bool enabled)
 {
-    UserDefaults::standard().setValue(kCleanup, enabled);
+    defaults.setValue(SettingsKey::dictationCleanup, enabled);
 }
 
-QString glossaryText()
+QString glossaryText(const UserDefaults &defaults)
 {
-    return UserDefaults::standard().string(kGlossary).value_or(QStringLiteral("Quillmere"));
+    return defaults.string(SettingsKey::dictationGlossary).value_or(QStringLiteral("Quillmere"));
 }
 
-void setGlossaryText(const QString &text)
+void setGlossaryText(UserDefaults &defaults, const QString &text)
 {
-    UserDefaults::standard().setValue(kGlossary, text);
+    defaults.setValue(SettingsKey::dictationGlossary, text);
 }
 
 std::optional<QString> unavailableReason()

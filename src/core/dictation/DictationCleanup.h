@@ -4,17 +4,19 @@
 #include <QStringList>
 #include <optional>
 
+class UserDefaults;
+
 // Smoothing of dictated text by a local language model: its settings, and
 // why it cannot run.
 namespace DictationCleanup {
 
 // "dictationCleanup"; absent or not a Boolean reads as true.
-bool isEnabled();
-void setEnabled(bool enabled);
+bool isEnabled(const UserDefaults &defaults);
+void setEnabled(UserDefaults &defaults, bool enabled);
 
 // "dictationGlossary"; "Quillmere" when absent.
-QString glossaryText();
-void setGlossaryText(const QString &text);
+QString glossaryText(const UserDefaults &defaults);
+void setGlossaryText(UserDefaults &defaults, const QString &text);
 
 // None when a local language model answers; otherwise the reason shown in
 // the settings. No model server is configured yet, so there is always one.

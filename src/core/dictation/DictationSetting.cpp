@@ -1,17 +1,18 @@
 #include "DictationSetting.h"
 
+#include "core/settings/SettingsKey.h"
 #include "core/settings/UserDefaults.h"
 
 namespace DictationSetting {
 
-bool isEnabled()
+bool isEnabled(const UserDefaults &defaults)
 {
-    return UserDefaults::standard().flag(QStringLiteral("dictationEnabled"), true);
+    return defaults.flag(SettingsKey::dictationEnabled, true);
 }
 
-void setEnabled(bool enabled)
+void setEnabled(UserDefaults &defaults, bool enabled)
 {
-    UserDefaults::standard().setValue(QStringLiteral("dictationEnabled"), enabled);
+    defaults.setValue(SettingsKey::dictationEnabled, enabled);
 }
 
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+class UserDefaults;
+
 // Whether dictation is offered at all ("dictationEnabled"; absent or not a
 // Boolean reads as true).
 namespace DictationSetting {
-bool isEnabled();
-void setEnabled(bool enabled);
+bool isEnabled(const UserDefaults &defaults);
+void setEnabled(UserDefaults &defaults, bool enabled);
 }

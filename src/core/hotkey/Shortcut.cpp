@@ -3,13 +3,12 @@
 #include "core/hotkey/KeyCodes.h"
 #include "core/hotkey/KeyDisplay.h"
 #include "core/hotkey/KeyStroke.h"
+#include "core/settings/SettingsKey.h"
 #include "core/settings/UserDefaults.h"
 
 #include <QJsonObject>
 
 namespace {
-
-const QString kShortcut = QStringLiteral("shortcut");
 
 // Keys without a printable character, and Space, are shown by these labels.
 struct FixedLabel
@@ -49,9 +48,9 @@ std::optional<qint64> integerIn(const QJsonObject &object, const QString &name)
 
 }
 
-Shortcut Shortcut::selected()
+Shortcut Shortcut::selected(const UserDefaults &defaults)
 {
-    const QJsonValue stored = UserDefaults::standard().value(kShortcut);
+    const QJsonValue stored = defaults.value(SettingsKey::shortcut);
     if (!stored.isObject())
         return defaultShortcut();
     const QJsonObject object = stored.toObject();
@@ -63,13 +62,13 @@ Shortcut Shortcut::selected()
     return Shortcut{int(*keyCode), int(*modifiers), key.toString()};
 }
 
-void Shortcut::setSelected(const Shortcut &shortcut)
+void Shortcut::setSelected(UserDefaults &defaults, const Shortcut &shortcut)
 {
-    UserDefaults::standard().setValue(kShortcut, QJsonObject{
-                                                     {QStringLiteral("keyCode"), shortcut.keyCode},
-                                                     {QStringLiteral("modifiers"), shortcut.carbonModifiers},
-                                                     {QStringLiteral("key"), shortcut.key},
-                                                 });
+    defaults.setValue(SettingsKey::shortcut, QJsonObject{
+                                                 {QStringLiteral("keyCode"), shortcut.keyCode},
+                                                 {QStringLiteral("modifiers"), shortcut.carbonModifiers},
+                                                 {QStringLiteral("key"), shortcut.key},
+                                             });
 }
 
 std::variant<Shortcut, Shortcut::RecordingError> Shortcut::from(const KeyStroke &press)

@@ -6,6 +6,7 @@
 #include <variant>
 
 struct KeyStroke;
+class UserDefaults;
 
 // A global shortcut as stored: virtual key code and modifier mask keep their
 // Carbon meaning (46 = M, Option = 0x800) whatever keyboard shows them.
@@ -34,8 +35,8 @@ struct Shortcut
 
     // "shortcut": a dictionary with integer "keyCode" and "modifiers" and a
     // string "key"; anything else reads as the default ⌥M.
-    static Shortcut selected();
-    static void setSelected(const Shortcut &shortcut);
+    static Shortcut selected(const UserDefaults &defaults);
+    static void setSelected(UserDefaults &defaults, const Shortcut &shortcut);
 
     // The combination a key-down records. Ctrl, Alt and Super count as
     // modifiers, Shift alone does not; Ctrl alone with Q, W, C, V, X, Z, A, S,

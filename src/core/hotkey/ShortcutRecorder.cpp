@@ -1,7 +1,5 @@
 #include "ShortcutRecorder.h"
 
-#include "core/app/AppActions.h"
-#include "core/app/AppModel.h"
 #include "core/hotkey/HotKeyRegistry.h"
 #include "core/hotkey/KeyCodes.h"
 #include "core/hotkey/KeyDisplay.h"
@@ -23,9 +21,9 @@ QString needsModifierMessage()
 
 }
 
-ShortcutRecorder::ShortcutRecorder(AppModel &model, HotKeyRegistry &hotKeys, QObject *parent)
+ShortcutRecorder::ShortcutRecorder(UserDefaults &defaults, HotKeyRegistry &hotKeys, QObject *parent)
     : QObject(parent)
-    , m_model(model)
+    , m_defaults(defaults)
     , m_hotKeys(hotKeys)
 {
 }
@@ -34,7 +32,7 @@ QString ShortcutRecorder::buttonTitle() const
 {
     if (m_recording)
         return QStringLiteral("K\u00FCrzel dr\u00FCcken \u2026");
-    return KeyDisplay::shown(m_model.shortcut().display());
+    return KeyDisplay::shown(Shortcut::selected(m_defaults).display());
 }
 
 QString ShortcutRecorder::toolTip()
@@ -70,7 +68,7 @@ void ShortcutRecorder::stop()
     }
     // Whatever the outcome, a global hot key exists after every recording.
     if (m_recording)
-        m_hotKeys.registerHotKey(Shortcut::selected());
+        m_hotKeys.registerHotKey(Shortcut::selected(m_defaults));
     setRecording(false);
 }
 
@@ -99,10 +97,9 @@ void ShortcutRecorder::keyPressed(const KeyStroke &press)
     }
 
     const Shortcut shortcut = std::get<Shortcut>(recorded);
-    const Shortcut previous = Shortcut::selected();
+    const Shortcut previous = Shortcut::selected(m_defaults);
     if (m_hotKeys.registerHotKey(shortcut)) {
-        Shortcut::setSelected(shortcut);
-        m_model.refresh();
+        Shortcut::setSelected(m_defaults, shortcut);
         setMessage(std::nullopt);
     } else {
         m_hotKeys.registerHotKey(previous);

@@ -6,8 +6,8 @@
 #include <QString>
 #include <optional>
 
-class AppModel;
 class HotKeyRegistry;
+class UserDefaults;
 
 // The settings control that records a new global shortcut, without its
 // view: the view shows message() above a button titled buttonTitle() and
@@ -18,7 +18,7 @@ class ShortcutRecorder : public QObject
 {
     Q_OBJECT
 public:
-    ShortcutRecorder(AppModel &model, HotKeyRegistry &hotKeys, QObject *parent = nullptr);
+    ShortcutRecorder(UserDefaults &defaults, HotKeyRegistry &hotKeys, QObject *parent = nullptr);
 
     bool isRecording() const { return m_recording; }
     std::optional<QString> message() const { return m_message; }
@@ -44,7 +44,7 @@ private:
     void setRecording(bool recording);
     void setMessage(const std::optional<QString> &message);
 
-    AppModel &m_model;
+    UserDefaults &m_defaults;
     HotKeyRegistry &m_hotKeys;
     bool m_recording = false;
     bool m_monitoring = false;

@@ -1,13 +1,14 @@
 #include "MediaPause.h"
 
+#include "core/settings/SettingsKey.h"
 #include "core/settings/UserDefaults.h"
 
-bool MediaPause::isEnabled()
+bool MediaPause::isEnabled(const UserDefaults &defaults)
 {
-    return UserDefaults::standard().flag(QStringLiteral("pauseMedia"), true);
+    return defaults.flag(SettingsKey::pauseMedia, true);
 }
 
-void MediaPause::setEnabled(bool enabled)
+void MediaPause::setEnabled(UserDefaults &defaults, bool enabled)
 {
-    UserDefaults::standard().setValue(QStringLiteral("pauseMedia"), enabled);
+    defaults.setValue(SettingsKey::pauseMedia, enabled);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+class UserDefaults;
+
 // Pausing other programs' media while the overlay is open.
 class MediaPause
 {
 public:
     // "pauseMedia"; absent or not a Boolean reads as true.
-    static bool isEnabled();
-    static void setEnabled(bool enabled);
+    static bool isEnabled(const UserDefaults &defaults);
+    static void setEnabled(UserDefaults &defaults, bool enabled);
 };

@@ -1,19 +1,9 @@
 #include "Mood.h"
 
+#include "core/settings/SettingsKey.h"
 #include "core/settings/UserDefaults.h"
 
 namespace {
-
-const QString kMood = QStringLiteral("mood");
-const QString kMoodBeforeHidden = QStringLiteral("moodBeforeHidden");
-const QString kKeySound = QStringLiteral("keySound");
-const QString kAmbienceLevel = QStringLiteral("ambienceLevel");
-const QString kLandscapes = QStringLiteral("landscapes");
-
-UserDefaults &defaults()
-{
-    return UserDefaults::standard();
-}
 
 Mood make(QString id, QString title, Scene scene, Palette day, Palette night, bool monospaced,
           std::optional<Landscape::Kind> landscape)
@@ -35,16 +25,6 @@ bool isListed(const QString &id, const QList<Mood> &list)
     return std::any_of(list.begin(), list.end(), [&](const Mood &m) { return m.id == id; });
 }
 
-}
-
-bool Landscape::isEnabled()
-{
-    return defaults().flag(kLandscapes, true);
-}
-
-void Landscape::setEnabled(bool enabled)
-{
-    defaults().setValue(kLandscapes, enabled);
 }
 
 const Mood &Mood::winter()
@@ -129,9 +109,9 @@ std::optional<Mood> Mood::withId(const QString &id, bool includeHidden)
     return std::nullopt;
 }
 
-Mood Mood::selected()
+Mood Mood::selected(const UserDefaults &defaults)
 {
-    const std::optional<QString> id = defaults().string(kMood);
+    const std::optional<QString> id = defaults.string(SettingsKey::mood);
     if (id) {
         if (const std::optional<Mood> mood = withId(*id))
             return *mood;
@@ -139,19 +119,19 @@ Mood Mood::selected()
     return all().first();
 }
 
-void Mood::setSelected(const Mood &mood)
+void Mood::setSelected(UserDefaults &defaults, const Mood &mood)
 {
-    const Mood old = selected();
+    const Mood old = selected(defaults);
     if (isListed(mood.id, hidden()) && isListed(old.id, all()))
-        defaults().setValue(kMoodBeforeHidden, old.id);
-    defaults().setValue(kMood, mood.id);
+        defaults.setValue(SettingsKey::moodBeforeHidden, old.id);
+    defaults.setValue(SettingsKey::mood, mood.id);
 }
 
-Mood Mood::matrixToggle()
+Mood Mood::matrixToggle(const UserDefaults &defaults)
 {
-    if (selected().id != matrix().id)
+    if (selected(defaults).id != matrix().id)
         return matrix();
-    if (const std::optional<QString> before = defaults().string(kMoodBeforeHidden)) {
+    if (const std::optional<QString> before = defaults.string(SettingsKey::moodBeforeHidden)) {
         if (const std::optional<Mood> mood = withId(*before, false))
             return *mood;
     }
@@ -172,44 +152,4 @@ QString Mood::symbol() const
     if (id == QLatin1String("sun"))
         return QStringLiteral("sun.max");
     return QStringLiteral("circle");
-}
-
-const QList<KeySound> &KeySound::all()
-{
-    static const QList<KeySound> list{{QStringLiteral("klick"), QStringLiteral("Klick")},
-                                      {QStringLiteral("soft"), QStringLiteral("Weich")}};
-    return list;
-}
-
-QString KeySound::selected()
-{
-    return defaults().string(kKeySound).value_or(QStringLiteral("klick"));
-}
-
-void KeySound::setSelected(const QString &id)
-{
-    defaults().setValue(kKeySound, id);
-}
-
-const QList<AmbienceLevel> &AmbienceLevel::all()
-{
-    static const QList<AmbienceLevel> list{{QStringLiteral("normal"), QStringLiteral("Normal"), 0.25f},
-                                           {QStringLiteral("quiet"), QStringLiteral("Leise"), 0.12f},
-                                           {QStringLiteral("off"), QStringLiteral("Aus"), 0.0f}};
-    return list;
-}
-
-AmbienceLevel AmbienceLevel::selected()
-{
-    const QString id = defaults().string(kAmbienceLevel).value_or(QString());
-    for (const AmbienceLevel &level : all()) {
-        if (level.id == id)
-            return level;
-    }
-    return all().first();
-}
-
-void AmbienceLevel::setSelected(const AmbienceLevel &level)
-{
-    defaults().setValue(kAmbienceLevel, level.id);
 }

@@ -1,23 +1,17 @@
 #pragma once
 
+#include "Landscape.h"
 #include "Palette.h"
+#include "Scene.h"
 
 #include <QList>
 #include <QString>
 #include <optional>
 
-enum class Scene { None, Snow, Sunbeams, Rain, CodeRain };
+class UserDefaults;
 
-class Landscape
-{
-public:
-    enum Kind { SnowyForest, MistyLake, SummerMeadow };
-
-    // "landscapes"; absent or not a Boolean reads as enabled.
-    static bool isEnabled();
-    static void setEnabled(bool enabled);
-};
-
+// One entry of the mood catalogue: its colours by day and night, scene,
+// sound and landscape.
 struct Mood
 {
     QString id;
@@ -38,10 +32,10 @@ struct Mood
     static const QList<Mood> &all();
     static const QList<Mood> &hidden();
 
-    static Mood selected();
-    static void setSelected(const Mood &mood);
+    static Mood selected(const UserDefaults &defaults);
+    static void setSelected(UserDefaults &defaults, const Mood &mood);
     // Where the hidden-mood code word leads from the current selection.
-    static Mood matrixToggle();
+    static Mood matrixToggle(const UserDefaults &defaults);
 
     // Looks an id up in all() followed by hidden().
     static std::optional<Mood> withId(const QString &id, bool includeHidden = true);
@@ -51,27 +45,4 @@ struct Mood
 
     // Moods are catalogue entries: the id names one.
     friend bool operator==(const Mood &a, const Mood &b) { return a.id == b.id; }
-};
-
-struct KeySound
-{
-    QString id;
-    QString title;
-
-    static const QList<KeySound> &all();
-    static QString off() { return QStringLiteral("off"); }
-    // The stored id as it is (also "off" or an unknown id); "klick" when absent.
-    static QString selected();
-    static void setSelected(const QString &id);
-};
-
-struct AmbienceLevel
-{
-    QString id;
-    QString title;
-    float volume = 0;
-
-    static const QList<AmbienceLevel> &all();
-    static AmbienceLevel selected();
-    static void setSelected(const AmbienceLevel &level);
 };

@@ -10,41 +10,17 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <cmath>
-#include <memory>
 
-namespace {
-
-QString fileIn(const QString &folder)
-{
-    return QDir(folder).filePath(QStringLiteral("defaults.json"));
-}
-
-std::unique_ptr<UserDefaults> &standardStore()
-{
-    static std::unique_ptr<UserDefaults> store;
-    return store;
-}
-
-}
-
-UserDefaults::UserDefaults(const QString &filePath)
-    : m_path(filePath)
+UserDefaults::UserDefaults(const QString &filePath, QObject *parent)
+    : QObject(parent)
+    , m_path(filePath)
 {
 }
 
-UserDefaults &UserDefaults::standard()
+QString UserDefaults::standardPath()
 {
-    auto &store = standardStore();
-    if (!store) {
-        const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-        store = std::make_unique<UserDefaults>(fileIn(QDir(config).filePath(QStringLiteral("quillmere"))));
-    }
-    return *store;
-}
-
-void UserDefaults::useFolder(const QString &folder)
-{
-    standardStore() = std::make_unique<UserDefaults>(fileIn(folder));
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return QDir(config).filePath(QStringLiteral("quillmere/defaults.json"));
 }
 
 void UserDefaults::load() const
@@ -102,8 +78,11 @@ QJsonValue UserDefaults::value(const QString &key) const
 void UserDefaults::setValue(const QString &key, const QJsonValue &value)
 {
     load();
+    if (m_values.contains(key) && m_values.value(key) == value)
+        return;
     m_values.insert(key, value);
     save();
+    Q_EMIT changed(key);
 }
 
 void UserDefaults::remove(const QString &key)
@@ -113,6 +92,7 @@ void UserDefaults::remove(const QString &key)
         return;
     m_values.remove(key);
     save();
+    Q_EMIT changed(key);
 }
 
 std::optional<bool> UserDefaults::boolean(const QString &key) const

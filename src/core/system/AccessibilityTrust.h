@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QUrl>
-
 // Whether the program may post keystrokes into other applications.
 class AccessibilityTrust
 {
 public:
     virtual ~AccessibilityTrust() = default;
     virtual bool isTrusted() const = 0;
-    // Where the system grants the permission; empty where it has no such page.
-    virtual QUrl settingsUrl() const = 0;
+    // Asks for the permission and shows where the system grants it, where
+    // the system has such a place.
+    virtual void requestAccess() const = 0;
 };

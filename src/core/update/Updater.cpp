@@ -1,33 +1,28 @@
 #include "Updater.h"
 
+#include "core/settings/SettingsKey.h"
 #include "core/settings/UserDefaults.h"
 
-namespace {
-// The update controller's own flag, apart from the program's settings keys.
-const QString kAutomaticChecks = QStringLiteral("UpdateAutomaticChecks");
-const QString kOldCheckEnabled = QStringLiteral("UpdateCheckEnabled");
-}
-
-Updater::Updater(QObject *parent)
+Updater::Updater(UserDefaults &defaults, QObject *parent)
     : QObject(parent)
+    , m_defaults(defaults)
 {
 }
 
 bool Updater::automaticChecks() const
 {
-    return UserDefaults::standard().flag(kAutomaticChecks, true);
+    return m_defaults.flag(SettingsKey::updateAutomaticChecks, true);
 }
 
 void Updater::setAutomaticChecks(bool enabled)
 {
-    UserDefaults::standard().setValue(kAutomaticChecks, enabled);
+    m_defaults.setValue(SettingsKey::updateAutomaticChecks, enabled);
 }
 
 void Updater::start()
 {
-    UserDefaults &defaults = UserDefaults::standard();
-    if (const std::optional<bool> old = defaults.boolean(kOldCheckEnabled)) {
+    if (const std::optional<bool> old = m_defaults.boolean(SettingsKey::updateCheckEnabled)) {
         setAutomaticChecks(*old);
-        defaults.remove(kOldCheckEnabled);
+        m_defaults.remove(SettingsKey::updateCheckEnabled);
     }
 }

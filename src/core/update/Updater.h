@@ -4,13 +4,15 @@
 #include <QString>
 #include <optional>
 
+class UserDefaults;
+
 // The update controller: its automatic-check flag and the quietly offered
 // update that the status menu shows.
 class Updater : public QObject
 {
     Q_OBJECT
 public:
-    explicit Updater(QObject *parent = nullptr);
+    explicit Updater(UserDefaults &defaults, QObject *parent = nullptr);
 
     bool automaticChecks() const;
     void setAutomaticChecks(bool enabled);
@@ -21,5 +23,6 @@ public:
     void start();
 
 private:
+    UserDefaults &m_defaults;
     std::optional<QString> m_pendingVersion;
 };

@@ -8,5 +8,6 @@ class XTestTrust : public AccessibilityTrust
 {
 public:
     bool isTrusted() const override;
-    QUrl settingsUrl() const override { return {}; }
+    // Nothing to ask for: the server either offers XTEST or not.
+    void requestAccess() const override {}
 };

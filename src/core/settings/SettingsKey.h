@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// Every key of the settings store, in one place: the owners read and write
+// them, the settings model follows them by name.
+namespace SettingsKey {
+
+inline const QString mood = QStringLiteral("mood");
+inline const QString moodBeforeHidden = QStringLiteral("moodBeforeHidden");
+inline const QString ambienceLevel = QStringLiteral("ambienceLevel");
+inline const QString keySound = QStringLiteral("keySound");
+inline const QString landscapes = QStringLiteral("landscapes");
+inline const QString dictationEnabled = QStringLiteral("dictationEnabled");
+inline const QString dictationCleanup = QStringLiteral("dictationCleanup");
+inline const QString dictationGlossary = QStringLiteral("dictationGlossary");
+inline const QString pauseMedia = QStringLiteral("pauseMedia");
+inline const QString keepRecentTexts = QStringLiteral("keepRecentTexts");
+inline const QString recentTexts = QStringLiteral("recentTexts");
+inline const QString lastText = QStringLiteral("lastText");
+inline const QString shortcut = QStringLiteral("shortcut");
+inline const QString relaunchedAfterUpdate = QStringLiteral("RelaunchedAfterUpdate");
+// The update controller's own flag, and its older form applied once.
+inline const QString updateAutomaticChecks = QStringLiteral("UpdateAutomaticChecks");
+inline const QString updateCheckEnabled = QStringLiteral("UpdateCheckEnabled");
+
+}
