@@ -18,7 +18,8 @@ private Q_SLOTS:
     void saveAndLoad_data();
     void saveAndLoad();
     void emptySaveDeletesAndIsSilentWithoutFile();
-    void unreadableDraftStartsEmpty();
+    void unreadableDraftIsKeptAside_data();
+    void unreadableDraftIsKeptAside();
     void failedSaveIsLoggedAndHarmsNothing();
     void caretOfNewManuscript_data();
     void caretOfNewManuscript();
@@ -74,17 +75,52 @@ void TestManuscript::emptySaveDeletesAndIsSilentWithoutFile()
     QCOMPARE(Draft::load(), QString());
 }
 
-void TestManuscript::unreadableDraftStartsEmpty()
+void TestManuscript::unreadableDraftIsKeptAside_data()
 {
-    QDir().mkpath(QFileInfo(Draft::path()).absolutePath());
-    QFile file(Draft::path());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("ok \xff\xfe broken");
-    file.close();
-    QCOMPARE(Draft::load(), QString());
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("earlier");
+    QTest::addColumn<QString>("aside");
+
+    QTest::newRow("Latin-1") << QByteArray("Gr\xfc\xdf") + QByteArray("e") << 0 << "Entwurf.txt.unreadable";
+    QTest::newRow("broken sequence") << QByteArray("ok \xff\xfe broken") << 0 << "Entwurf.txt.unreadable";
+    QTest::newRow("earlier ones stay") << QByteArray("\xe4") << 2 << "Entwurf.txt.unreadable-3";
+}
+
+void TestManuscript::unreadableDraftIsKeptAside()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, earlier);
+    QFETCH(QString, aside);
+
+    const QDir folder(QFileInfo(Draft::path()).absolutePath());
+    QVERIFY(folder.mkpath(QStringLiteral(".")));
+    auto write = [](const QString &path, const QByteArray &content) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    };
+    for (int n = 1; n <= earlier; ++n)
+        write(Draft::path() + (n == 1 ? QStringLiteral(".unreadable") : QStringLiteral(".unreadable-%1").arg(n)),
+              QByteArray::number(n));
+    write(Draft::path(), bytes);
+
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^Quillmere: the draft .* is unreadable \\(not "
+                                                                      "UTF-8\\); kept as .*%1$")
+                                                           .arg(QRegularExpression::escape(aside))));
     const auto draft = Manuscript::pasteDraft();
     QCOMPARE(draft->text, QString());
-    // The next save overwrites the broken file.
+    // The writer closes the empty surface: the kept file is untouched.
+    draft->store();
+    QVERIFY(!QFile::exists(Draft::path()));
+    QFile kept(folder.filePath(aside));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), bytes);
+    for (int n = 1; n <= earlier; ++n) {
+        QFile old(Draft::path() + (n == 1 ? QStringLiteral(".unreadable") : QStringLiteral(".unreadable-%1").arg(n)));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray::number(n));
+    }
+    // The next text is a draft of its own again.
     draft->text = QStringLiteral("neu");
     draft->store();
     QCOMPARE(Draft::load(), QStringLiteral("neu"));

@@ -14,6 +14,7 @@ private Q_SLOTS:
     void keepsTypesAcrossInstances();
     void typedReadsRejectOtherTypes_data();
     void typedReadsRejectOtherTypes();
+    void unreadableFileIsKeptAside_data();
     void unreadableFileIsKeptAside();
     void createsFolderOnFirstWrite();
     void removeOfAbsentKeyWritesNothing();
@@ -70,23 +71,54 @@ void TestUserDefaults::typedReadsRejectOtherTypes()
     QVERIFY(store.flag(QStringLiteral("absent"), true));
 }
 
+void TestUserDefaults::unreadableFileIsKeptAside_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<QString>("why");
+    QTest::addColumn<QString>("aside");
+
+    QTest::newRow("cut off") << QByteArray("{ \"mood\": \"rain\", ") << false << "unterminated object"
+                             << "defaults.json.unreadable";
+    QTest::newRow("an array") << QByteArray("[1, 2]") << false << "a JSON array, not an object"
+                              << "defaults.json.unreadable";
+    QTest::newRow("an earlier one stays") << QByteArray("nonsense") << true << "illegal value"
+                                          << "defaults.json.unreadable-2";
+}
+
 void TestUserDefaults::unreadableFileIsKeptAside()
 {
+    QFETCH(QByteArray, content);
+    QFETCH(bool, earlier);
+    QFETCH(QString, why);
+    QFETCH(QString, aside);
+
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("defaults.json"));
-    const QByteArray broken = "{ \"mood\": \"rain\", ";
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(broken);
-    }
+    auto write = [](const QString &file, const QByteArray &bytes) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write(path, content);
+    if (earlier)
+        write(path + QStringLiteral(".unreadable"), "older");
     UserDefaults store(path);
+    QTest::ignoreMessage(QtInfoMsg, QStringLiteral("Quillmere: settings file %1 is unreadable (%2); kept as %3")
+                                        .arg(path, why, dir.filePath(aside))
+                                        .toUtf8()
+                                        .constData());
     QVERIFY(!store.contains(QStringLiteral("mood")));
     store.setValue(QStringLiteral("mood"), QStringLiteral("sun"));
 
-    QFile aside(path + QStringLiteral(".unreadable"));
-    QVERIFY(aside.open(QIODevice::ReadOnly));
-    QCOMPARE(aside.readAll(), broken);
+    QFile kept(dir.filePath(aside));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), content);
+    if (earlier) {
+        QFile older(path + QStringLiteral(".unreadable"));
+        QVERIFY(older.open(QIODevice::ReadOnly));
+        QCOMPARE(older.readAll(), QByteArray("older"));
+    }
     QCOMPARE(UserDefaults(path).string(QStringLiteral("mood")), std::optional<QString>(QStringLiteral("sun")));
 }
 

@@ -1,5 +1,6 @@
 #include "Draft.h"
 
+#include "core/files/UnreadableFile.h"
 #include "core/log/Log.h"
 
 #include <QDir>
@@ -21,12 +22,28 @@ QString path()
 
 QString load()
 {
-    QFile file(path());
-    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
+    const QString target = path();
+    if (target.isEmpty() || !QFileInfo::exists(target))
         return {};
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder(file.readAll());
-    return decoder.hasError() ? QString() : text;
+    QFile file(target);
+    QString problem;
+    if (file.open(QIODevice::ReadOnly)) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = decoder(file.readAll());
+        if (!decoder.hasError())
+            return text;
+        problem = QStringLiteral("not UTF-8");
+    } else {
+        problem = file.errorString();
+    }
+    file.close();
+    // The writer starts on an empty draft; what was there must not be
+    // replaced by it, or deleted when it stays empty.
+    if (const std::optional<QString> aside = UnreadableFile::keepAside(target))
+        Log::line(QStringLiteral("the draft %1 is unreadable (%2); kept as %3").arg(target, problem, *aside));
+    else
+        Log::line(QStringLiteral("the draft %1 is unreadable (%2) and cannot be moved aside").arg(target, problem));
+    return {};
 }
 
 void save(const QString &text)

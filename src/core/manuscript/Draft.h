@@ -8,7 +8,9 @@ namespace Draft {
 
 // Empty when the platform names no data folder.
 QString path();
-// The file's text; empty when there is no file or it is not valid UTF-8.
+// The file's text; empty when there is no file. A file that cannot be read
+// or is not valid UTF-8 is moved aside ("Entwurf.txt.unreadable", numbered
+// when that exists) and reads as empty.
 QString load();
 // Writes atomically; an empty text deletes the file. Failures are logged.
 void save(const QString &text);

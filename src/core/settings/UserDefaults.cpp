@@ -1,5 +1,6 @@
 #include "UserDefaults.h"
 
+#include "core/files/UnreadableFile.h"
 #include "core/log/Log.h"
 
 #include <QDir>
@@ -31,27 +32,36 @@ void UserDefaults::load() const
     QFile file(m_path);
     if (!file.exists())
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        Log::line(QStringLiteral("reading %1 failed: %2").arg(m_path, file.errorString()));
-        return;
-    }
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
-    file.close();
-    if (doc.isObject()) {
-        m_values = doc.object();
-        return;
+    QString problem;
+    if (file.open(QIODevice::ReadOnly)) {
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+        file.close();
+        if (doc.isObject()) {
+            m_values = doc.object();
+            return;
+        }
+        problem = error.error != QJsonParseError::NoError ? error.errorString()
+            : doc.isArray()                                ? QStringLiteral("a JSON array, not an object")
+                                                           : QStringLiteral("not a JSON object");
+    } else {
+        problem = file.errorString();
     }
     // Keep the unreadable file beside the new one instead of overwriting it.
-    const QString aside = m_path + QStringLiteral(".unreadable");
-    QFile::remove(aside);
-    QFile::rename(m_path, aside);
-    Log::line(QStringLiteral("settings file %1 is not a JSON object (%2); kept as %3")
-                  .arg(m_path, error.errorString(), aside));
+    if (const std::optional<QString> aside = UnreadableFile::keepAside(m_path)) {
+        Log::line(QStringLiteral("settings file %1 is unreadable (%2); kept as %3").arg(m_path, problem, *aside));
+        return;
+    }
+    m_keepFile = true;
+    Log::line(QStringLiteral("settings file %1 is unreadable (%2) and cannot be moved aside; changed settings "
+                             "last until the program ends")
+                  .arg(m_path, problem));
 }
 
 void UserDefaults::save() const
 {
+    if (m_keepFile)
+        return;
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly)) {

@@ -63,5 +63,7 @@ private:
 
     QString m_path;
     mutable bool m_loaded = false;
+    // An unreadable file that could not be moved aside is never overwritten.
+    mutable bool m_keepFile = false;
     mutable QJsonObject m_values;
 };
