@@ -74,6 +74,8 @@ void AppDelegate::applicationDidFinishLaunching()
     buildMainMenu();
     buildStatusItem();
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
+    // The desktop session ends: save before it may kill us.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &AppDelegate::applicationWillTerminate);
     session().configureDictation();
     m_updater->start();
     registerShortcutAtLaunch();

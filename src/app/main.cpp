@@ -2,6 +2,7 @@
 #include "app/EditorDemo.h"
 #include "core/settings/UserDefaults.h"
 #include "platform/app/InstanceChannel.h"
+#include "platform/app/QuitSignals.h"
 #include "platform/log/JournalLog.h"
 
 #include <QApplication>
@@ -44,6 +45,7 @@ int main(int argc, char *argv[])
 
     InstanceChannel channel;
     channel.listen();
+    QuitSignals quitSignals;
 
     AppDelegate delegate(defaults);
     QObject::connect(&channel, &InstanceChannel::commandLineReceived, &delegate, &AppDelegate::handleCommandLine);

@@ -181,11 +181,14 @@ void TestManuscript::saveScheduleWaitsForAPause_data()
     QTest::addColumn<qint64>("due");
     QTest::addColumn<qint64>("wait");
 
-    QTest::newRow("one key") << QList<qint64>{1000} << qint64(1000) << qint64(1500) << qint64(500);
-    QTest::newRow("a burst moves it on") << QList<qint64>{0, 120, 240, 360} << qint64(360) << qint64(860)
-                                         << qint64(500);
-    QTest::newRow("asked late") << QList<qint64>{0} << qint64(200) << qint64(500) << qint64(300);
-    QTest::newRow("overdue saves at once") << QList<qint64>{0} << qint64(900) << qint64(500) << qint64(0);
+    // A pause of 300 ms, and 1 s at the latest.
+    QTest::newRow("one key") << QList<qint64>{1000} << qint64(1000) << qint64(1300) << qint64(300);
+    QTest::newRow("a short burst moves it on") << QList<qint64>{0, 120, 240, 360} << qint64(360) << qint64(660)
+                                               << qint64(300);
+    QTest::newRow("a long burst is bounded") << QList<qint64>{0, 200, 400, 600, 800, 950} << qint64(950)
+                                             << qint64(1000) << qint64(50);
+    QTest::newRow("asked late") << QList<qint64>{0} << qint64(200) << qint64(300) << qint64(100);
+    QTest::newRow("overdue saves at once") << QList<qint64>{0} << qint64(900) << qint64(300) << qint64(0);
 }
 
 void TestManuscript::saveScheduleWaitsForAPause()
@@ -194,7 +197,7 @@ void TestManuscript::saveScheduleWaitsForAPause()
     QFETCH(qint64, now);
     QFETCH(qint64, due);
     QFETCH(qint64, wait);
-    SaveSchedule schedule(500);
+    SaveSchedule schedule(300, 1000);
     QVERIFY(!schedule.isPending());
     QCOMPARE(schedule.waitFrom(0), std::nullopt);
     for (qint64 at : changes)
@@ -203,6 +206,10 @@ void TestManuscript::saveScheduleWaitsForAPause()
     QCOMPARE(schedule.waitFrom(now), std::optional<qint64>(wait));
     schedule.saved();
     QVERIFY(!schedule.isPending());
+    // After a save the bound counts from the next change.
+    schedule.changed(5000);
+    schedule.changed(5200);
+    QCOMPARE(schedule.dueAt(), std::optional<qint64>(5500));
 }
 
 QTEST_GUILESS_MAIN(TestManuscript)

@@ -26,7 +26,9 @@ Q_LOGGING_CATEGORY(lcNotice, "quillmere.notice", QtWarningMsg)
 
 namespace {
 
-constexpr int kSaveDelayMs = 500;
+// Saved once typing pauses, and at least this often while it goes on.
+constexpr int kSavePauseMs = 500;
+constexpr int kSaveAtLatestMs = 500;
 constexpr int kFadeInMs = 350;
 constexpr int kFadeOutMs = 250;
 constexpr int kNoticeFadeMs = 300;
@@ -56,7 +58,7 @@ FocusOverlay::FocusOverlay(const Mood &mood, std::shared_ptr<Manuscript> manuscr
     , m_noticeFade(new QPropertyAnimation(m_noticeOpacity, "opacity", this))
     , m_hints(new ShortcutHints(m_home.get()))
     , m_switcher(new MoodSwitcher(m_home.get()))
-    , m_saveSchedule(kSaveDelayMs)
+    , m_saveSchedule(kSavePauseMs, kSaveAtLatestMs)
     , m_draftSave(new QTimer(this))
 {
     m_hintColor = m_textView->palette().color(QPalette::Text);
