@@ -89,12 +89,17 @@ void AppDelegate::registerShortcutAtLaunch()
         return;
     }
     // The program runs on without a shortcut; the tray menu still opens the overlay.
-    auto *alert = new QMessageBox(QMessageBox::Warning, QStringLiteral("Quillmere"),
-                                  KeyDisplay::shown(shortcut.display()) + QStringLiteral(" ist bereits belegt"),
-                                  QMessageBox::Ok);
+    auto *alert = new QMessageBox(QMessageBox::Warning, QStringLiteral("Quillmere"), QString(), QMessageBox::Ok);
     alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setInformativeText(QStringLiteral("Eine andere App nutzt dieses Tastenkürzel. In den Einstellungen von "
-                                             "Quillmere kannst du ein anderes wählen."));
+    if (HotKey::isAvailable()) {
+        alert->setText(KeyDisplay::shown(shortcut.display()) + QStringLiteral(" ist bereits belegt"));
+        alert->setInformativeText(QStringLiteral("Eine andere App nutzt dieses Tastenkürzel. In den Einstellungen von "
+                                                 "Quillmere kannst du ein anderes wählen."));
+    } else {
+        alert->setText(QStringLiteral("Kein globales Tastenkürzel in dieser Sitzung"));
+        alert->setInformativeText(QStringLiteral("Diese Sitzung erlaubt Quillmere kein Tastenkürzel für alle Apps. "
+                                                 "Fokus-Schreiben öffnest du über das Quillmere-Symbol in der Leiste."));
+    }
     qCDebug(lcAlert).noquote() << "alert:" << alert->text();
     alert->open();
 }

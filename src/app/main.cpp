@@ -1,6 +1,8 @@
 #include "app/AppDelegate.h"
+#include "app/CommandLine.h"
 #include "app/EditorDemo.h"
 #include "core/settings/UserDefaults.h"
+#include "platform/app/DisplayProbe.h"
 #include "platform/app/InstanceChannel.h"
 #include "platform/app/QuitSignals.h"
 #include "platform/log/JournalLog.h"
@@ -8,6 +10,8 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QWidget>
+
+#include <cstdio>
 
 namespace {
 
@@ -25,6 +29,13 @@ QStringList absoluteArguments(QStringList arguments)
 
 int main(int argc, char *argv[])
 {
+    const CommandLine command = CommandLine::parse(argc, argv);
+    if (const std::optional<QString> problem = DisplayProbe::unreachable()) {
+        std::fprintf(stderr, "quillmere: keine grafische Sitzung erreichbar (%s) – cannot open the display\n",
+                     qPrintable(problem.value()));
+        return 1;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillmere"));
     QApplication::setApplicationVersion(QStringLiteral(QM_VERSION));
@@ -33,7 +44,7 @@ int main(int argc, char *argv[])
     JournalLog::install();
     UserDefaults defaults(UserDefaults::standardPath());
 
-    if (app.arguments().contains(QStringLiteral("--editor-demo"))) {
+    if (command.editorDemo) {
         QApplication::setQuitOnLastWindowClosed(true);
         EditorDemo::create(defaults)->show();
         return app.exec();

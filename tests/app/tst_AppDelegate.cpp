@@ -27,6 +27,7 @@ private Q_SLOTS:
     void launchReason();
     void selectMood_data();
     void selectMood();
+    void withoutX11TheAlertSaysSo();
     void chosenMoodReachesEveryView_data();
     void chosenMoodReachesEveryView();
     void copyRecentText();
@@ -87,6 +88,26 @@ void TestAppDelegate::selectMood()
     QCOMPARE(Mood::selected(m_defaults->store()).id, selected);
     QCOMPARE(delegate.model().mood().id, selected);
     QCOMPARE(moodSpy.count(), refreshes);
+}
+
+// The offscreen platform has no X server, as a Wayland session has none.
+void TestAppDelegate::withoutX11TheAlertSaysSo()
+{
+    AppDelegate delegate(m_defaults->store());
+    delegate.applicationDidFinishLaunching();
+    QMessageBox *alert = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *box = qobject_cast<QMessageBox *>(window); box && box->isVisible())
+            alert = box;
+    }
+    QVERIFY(alert);
+    QCOMPARE(alert->text(), QStringLiteral("Kein globales Tastenkürzel in dieser Sitzung"));
+    QVERIFY(!alert->text().contains(QStringLiteral("belegt")));
+    alert->close();
+    // The tray menu's "Fokus-Schreiben" still opens the overlay.
+    delegate.statusMenu()->writeItem()->trigger();
+    QVERIFY(delegate.overlay().isVisible());
+    delegate.toggle();
 }
 
 void TestAppDelegate::chosenMoodReachesEveryView_data()

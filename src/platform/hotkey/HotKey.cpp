@@ -11,9 +11,14 @@
 
 #include <cstdlib>
 
+bool HotKey::isAvailable()
+{
+    return X11Keyboard::instance() != nullptr;
+}
+
 std::unique_ptr<HotKey> HotKey::create(int keyCode, int carbonModifiers, std::function<void()> action)
 {
-    if (!X11Keyboard::instance())
+    if (!isAvailable())
         return nullptr;
     std::unique_ptr<HotKey> hotKey(new HotKey(keyCode, carbonModifiers, std::move(action)));
     if (!hotKey->grab())

@@ -18,6 +18,8 @@ public:
     // is not on the keyboard, when another client holds the combination in
     // any lock state (nothing stays grabbed then), or off X11.
     static std::unique_ptr<HotKey> create(int keyCode, int carbonModifiers, std::function<void()> action);
+    // Whether this session can have global hot keys at all (X11 only).
+    static bool isAvailable();
     ~HotKey() override;
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
