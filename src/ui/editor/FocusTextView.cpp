@@ -5,13 +5,11 @@
 #include "core/text/LineBreaks.h"
 #include "ui/editor/DrawnCaret.h"
 #include "ui/editor/WritingLayout.h"
-#include "ui/markdown/MarkdownBlockData.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -40,63 +38,23 @@ QString textBetween(QTextDocument *document, int from, int to)
     return cursor.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
 }
 
-// Where a range of the text lies once `removed` characters at `position`
-// became `added` ones; a range the edit touches grows over it.
-TextRange afterEdit(TextRange range, qsizetype position, qsizetype removed, qsizetype added)
-{
-    if (range.end() < position)
-        return range;
-    if (range.start > position + removed)
-        return {range.start + added - removed, range.length};
-    const qsizetype start = qMin(range.start, position);
-    const qsizetype end = qMax(range.end() + added - removed, position + added);
-    return {start, end - start};
-}
-
-// A paragraph's display formats once `removed` characters at `offset` became
-// `added` ones. Inserted text takes the format of the character before it
-// (after it, at the paragraph's start), so the paragraph keeps its shape
-// until it is styled again.
-QList<QTextLayout::FormatRange> afterEdit(const QList<QTextLayout::FormatRange> &formats, int offset, int removed,
-                                          int added)
-{
-    const int delta = added - removed;
-    const int anchor = offset > 0 ? offset - 1 : removed;
-    auto start = [&](int p) { return p < offset ? p : p < offset + removed ? offset + added : p + delta; };
-    auto end = [&](int p) { return p <= offset ? p : p < offset + removed ? offset : p + delta; };
-    QList<QTextLayout::FormatRange> result;
-    result.reserve(formats.size());
-    for (QTextLayout::FormatRange range : formats) {
-        const int from = range.start;
-        const int to = range.start + range.length;
-        if (anchor >= from && anchor < to) {
-            range.start = offset > 0 ? start(from) : 0;
-            range.length = qMax(to, offset + removed) + delta - range.start;
-        } else {
-            range.start = start(from);
-            range.length = end(to) - range.start;
-        }
-        if (range.length > 0)
-            result.append(range);
-    }
-    return result;
-}
-
 }
 
 FocusTextView::FocusTextView(QWidget *parent)
     : QTextEdit(parent)
     , m_ownHistory(new UndoHistory(this))
     , m_history(m_ownHistory)
-    , m_underlay(document(), kLineFragmentPadding)
+    , m_styling(document(), kLineFragmentPadding,
+                {[this] { return m_text; },
+                 [this] { return MarkdownStyler::Base{m_bodyFont, m_bodyColor, paragraphFormat()}; },
+                 [this] { return m_caretColor; }, [this] { return availableWidth(); }})
     , m_caret(new DrawnCaret(viewport()))
     , m_scroll(new QVariantAnimation(this))
 {
     setAcceptRichText(false);
     auto *layout = new WritingLayout(document());
     layout->setUnderlay([this](QPainter &painter, const QTextBlock &first, const QTextBlock &last) {
-        if (m_styled)
-            m_underlay.paint(painter, first, last);
+        m_styling.paintUnderlay(painter, first, last);
     });
     document()->setDocumentLayout(layout);
     document()->setUndoRedoEnabled(false);
@@ -139,13 +97,11 @@ void FocusTextView::loadText(const QString &text, qsizetype caret)
     m_recording = true;
     m_text = normalized;
     m_charactersFormatted = false;
-    m_styled = false;
-    if (m_styler)
-        m_styler->setText(m_text);
+    m_styling.textLoaded(m_text);
     // A new text comes with a new root frame and plain paragraphs.
     applyFrameMargins();
-    if (!m_markdownStyling && m_lineHeightPercent != 100)
-        applyPlainParagraphs();
+    if (!markdownStyling() && m_lineHeightPercent != 100)
+        m_styling.applyPlainParagraphs();
     QTextCursor cursor(document());
     cursor.setPosition(int(qBound<qsizetype>(0, caret, m_text.size())));
     setTextCursor(cursor);
@@ -204,7 +160,7 @@ void FocusTextView::setLook(const QFont &bodyFont, const QColor &bodyColor, cons
     // A whole restyle costs a pass over the document: only for a real change.
     // Ticked checkboxes are filled with the caret colour.
     const bool restyling = bodyFont != m_bodyFont || bodyColor != m_bodyColor
-        || (caretColor != m_caretColor && m_markdownStyling);
+        || (caretColor != m_caretColor && markdownStyling());
     m_bodyFont = bodyFont;
     m_bodyColor = bodyColor;
     if (caretColor != m_caretColor) {
@@ -217,22 +173,8 @@ void FocusTextView::setLook(const QFont &bodyFont, const QColor &bodyColor, cons
 
 void FocusTextView::setMarkdownStyling(bool on)
 {
-    m_markdownStyling = on;
-    if (on || m_styler)
-        styler().setEnabled(on);
+    m_styling.setEnabled(on);
     restyle();
-}
-
-MarkdownStyler &FocusTextView::styler()
-{
-    if (!m_styler) {
-        m_styler = std::make_unique<MarkdownStyler>();
-        m_styler->base = [this] { return MarkdownStyler::Base{m_bodyFont, m_bodyColor, paragraphFormat()}; };
-        m_styler->accent = [this] { return m_caretColor; };
-        m_styler->availableWidth = [this] { return availableWidth(); };
-        m_styler->setText(m_text);
-    }
-    return *m_styler;
 }
 
 MarkdownParagraphFormat FocusTextView::paragraphFormat() const
@@ -269,29 +211,10 @@ void FocusTextView::setBottomInset(qreal inset)
 void FocusTextView::setLineHeightPercent(qreal percent)
 {
     m_lineHeightPercent = percent;
-    if (m_markdownStyling)
+    if (markdownStyling())
         restyle();
     else
-        applyPlainParagraphs();
-}
-
-void FocusTextView::applyPlainParagraphs()
-{
-    // Display formatting, not an edit: nobody listening to the document hears of it.
-    const QSignalBlocker quiet(document());
-    QTextCursor all(document());
-    all.beginEditBlock();
-    if (m_styled) {
-        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-            block.layout()->setFormats({});
-            block.setUserData(nullptr);
-        }
-        m_styled = false;
-    }
-    // New paragraphs take their format from the one they split from.
-    all.select(QTextCursor::Document);
-    all.setBlockFormat(paragraphFormat().blockFormat());
-    all.endEditBlock();
+        m_styling.applyPlainParagraphs();
 }
 
 void FocusTextView::setFadeStops(const QGradientStops &stops)
@@ -378,16 +301,7 @@ void FocusTextView::restyle()
         m_recording = true;
         m_charactersFormatted = false;
     }
-    m_pendingRanges.clear();
-    m_pendingAll = false;
-    if (m_markdownStyling) {
-        MarkdownStyler &markdown = styler();
-        markdown.setActiveRange(markdown.paragraphRange(selectionRange()));
-        m_styledWidth = availableWidth();
-        applyPlans(markdown.style({markdown.all()}));
-    } else if (m_styled) {
-        applyPlainParagraphs();
-    }
+    m_styling.restyleAll(selectionRange());
 
     setCurrentCharFormat(QTextCharFormat());
     viewport()->update();
@@ -412,7 +326,7 @@ bool FocusTextView::event(QEvent *event)
     const bool handled = QTextEdit::event(event);
     // Whatever a key changed is styled before the next paint.
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod)
-        flushStyling();
+        m_styling.flush();
     return handled;
 }
 
@@ -502,8 +416,8 @@ void FocusTextView::inputMethodEvent(QInputMethodEvent *event)
     QTextEdit::inputMethodEvent(event);
     m_editContext.reset();
     // The composition replaced the display formats of the caret's paragraph.
-    if (!m_composing && m_markdownStyling)
-        scheduleStyling(styler().restyleAround({selectionRange()}));
+    if (!m_composing)
+        m_styling.restyleAround(selectionRange());
 }
 
 QVariant FocusTextView::inputMethodQuery(Qt::InputMethodQuery query) const
@@ -528,21 +442,9 @@ void FocusTextView::onContentsChange(int position, int removed, int added)
         return; // formatting only
     m_text.replace(position, removed, inserted);
     m_justEdited = true;
-    // Within one paragraph its formats follow the edit: laid out with formats
-    // off by the edit it would take another shape, only to get the old one
-    // back when styled. Setting formats emits nothing; it only widens the
-    // change being reported to the whole paragraph.
-    if (m_styled && !gone.contains(QLatin1Char('\n')) && !inserted.contains(QLatin1Char('\n'))) {
-        const QTextBlock block = document()->findBlock(position);
-        if (!block.layout()->formats().isEmpty())
-            block.layout()->setFormats(
-                afterEdit(block.layout()->formats(), position - block.position(), removed, added));
-    }
-    if (m_styler && !m_loading) {
-        for (TextRange &range : m_pendingRanges)
-            range = afterEdit(range, position, removed, added);
-        scheduleStyling(m_styler->edit(position, removed, inserted));
-    }
+    m_styling.keepShape(position, removed, added, gone, inserted);
+    if (!m_loading)
+        m_styling.edited(position, removed, added, inserted);
     if (!m_recording)
         return;
     const EditContext context = m_editContext.value_or(EditContext{kTyping, UndoHistory::Joining::Typing});
@@ -568,85 +470,9 @@ void FocusTextView::onCursorMoved()
 
 void FocusTextView::followCaretWithMarkdown()
 {
-    if (!m_markdownStyling || m_loading || isComposing() || isDictating())
+    if (m_loading || isComposing() || isDictating())
         return;
-    scheduleStyling(styler().moveCaret(selectionRange()));
-}
-
-void FocusTextView::scheduleStyling(const QList<ParagraphSpan> &spans)
-{
-    if (spans.isEmpty())
-        return;
-    for (const ParagraphSpan &span : spans) {
-        if (span == m_styler->all())
-            m_pendingAll = true;
-        else
-            m_pendingRanges.append(m_styler->index().range(span));
-    }
-    if (m_flushQueued)
-        return;
-    m_flushQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_flushQueued = false;
-            flushStyling();
-        },
-        Qt::QueuedConnection);
-}
-
-void FocusTextView::flushStyling()
-{
-    if (!m_pendingAll && m_pendingRanges.isEmpty())
-        return;
-    QList<ParagraphSpan> spans;
-    if (m_pendingAll) {
-        spans.append(m_styler->all());
-    } else {
-        const qsizetype size = m_styler->index().size();
-        for (const TextRange &range : std::as_const(m_pendingRanges)) {
-            const qsizetype start = qBound(qsizetype(0), range.start, size);
-            spans.append(m_styler->index().paragraphs({start, qBound(qsizetype(0), range.end(), size) - start}));
-        }
-    }
-    m_pendingRanges.clear();
-    m_pendingAll = false;
-    if (m_markdownStyling)
-        applyPlans(m_styler->style(spans));
-}
-
-void FocusTextView::applyPlans(const QList<MarkdownStylePlan> &plans)
-{
-    // Display formatting, not an edit: nobody listening to the document hears of it.
-    const QSignalBlocker quiet(document());
-    const MarkdownIndex &index = m_styler->index();
-    for (qsizetype i = 0; i < plans.size();) {
-        // A run of consecutive paragraphs.
-        qsizetype j = i;
-        while (j + 1 < plans.size() && plans[j + 1].paragraph == plans[j].paragraph + 1)
-            ++j;
-        // Setting a paragraph's formats marks it for layout; the edit block
-        // lays out what changed once when it ends.
-        QTextCursor batch(document());
-        batch.beginEditBlock();
-        QTextBlock block = document()->findBlockByNumber(plans[i].paragraph);
-        for (qsizetype k = i; k <= j && block.isValid(); ++k, block = block.next()) {
-            const MarkdownStylePlan &plan = plans[k];
-            Q_ASSERT(block.position() == plan.start && block.length() - 1 == plan.length);
-            // Typing within a run mostly leaves the formats as they were
-            // carried along: then the paragraph need not be laid out again.
-            const QList<QTextLayout::FormatRange> formats = plan.formatRanges(m_bodyFont, m_bodyColor);
-            if (block.layout()->formats() != formats)
-                block.layout()->setFormats(formats);
-            MarkdownBlockData::keep(block, plan, index);
-            const QTextBlockFormat format = plan.paragraphFormat.blockFormat();
-            if (block.blockFormat() != format)
-                QTextCursor(block).setBlockFormat(format);
-        }
-        batch.endEditBlock();
-        i = j + 1;
-    }
-    m_styled = true;
+    m_styling.caretMoved(selectionRange());
 }
 
 void FocusTextView::recordedEdit(const QString &actionName, const std::function<void()> &edit)
@@ -654,7 +480,7 @@ void FocusTextView::recordedEdit(const QString &actionName, const std::function<
     m_editContext = EditContext{actionName, UndoHistory::Joining::Never};
     edit();
     m_editContext.reset();
-    flushStyling();
+    m_styling.flush();
 }
 
 void FocusTextView::applyStep(const UndoHistory::Step &step, bool forward)
@@ -684,7 +510,7 @@ void FocusTextView::applyStep(const UndoHistory::Step &step, bool forward)
     placed.setPosition(int(qBound<qsizetype>(0, caret, m_text.size())));
     setTextCursor(placed);
     history().breakJoining();
-    flushStyling();
+    m_styling.flush();
 }
 
 void FocusTextView::undo()
@@ -809,10 +635,7 @@ void FocusTextView::resizeEvent(QResizeEvent *event)
 {
     QTextEdit::resizeEvent(event);
     // Tables and pictures are laid out for the width.
-    if (m_markdownStyling && availableWidth() != m_styledWidth) {
-        m_styledWidth = availableWidth();
-        scheduleStyling({styler().all()});
-    }
+    m_styling.widthChanged();
     updateCaret();
 }
 
@@ -825,7 +648,7 @@ bool FocusTextView::viewportEvent(QEvent *event)
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
-        flushStyling();
+        m_styling.flush();
         break;
     default:
         break;
@@ -835,12 +658,8 @@ bool FocusTextView::viewportEvent(QEvent *event)
 
 std::optional<FocusTextView::Range> FocusTextView::checkboxAt(const QPoint &point) const
 {
-    if (!m_styled)
-        return std::nullopt;
     const QPointF at(point.x() + horizontalScrollBar()->value(), point.y() + verticalScrollBar()->value());
-    if (const std::optional<TextRange> box = m_underlay.checkboxAt(at))
-        return Range{box->start, box->length};
-    return std::nullopt;
+    return m_styling.checkboxAt(at);
 }
 
 void FocusTextView::beginDictation()
@@ -849,8 +668,7 @@ void FocusTextView::beginDictation()
     if (cursor.hasSelection())
         recordedEdit(kDeleting, [&] { cursor.removeSelectedText(); });
     m_dictationRange = Range{cursor.selectionStart(), 0};
-    if (m_styler)
-        m_styler->setPaused(true);
+    m_styling.setPaused(true);
 }
 
 void FocusTextView::showDictation(const QString &confirmed, const QString &tentative)
@@ -891,8 +709,7 @@ std::optional<FocusTextView::Range> FocusTextView::endDictation()
         return std::nullopt;
     const Range range = *m_dictationRange;
     m_dictationRange.reset();
-    if (m_styler)
-        m_styler->setPaused(false);
+    m_styling.setPaused(false);
     if (range.end() > m_text.size())
         return std::nullopt;
     QTextCharFormat body;
@@ -902,7 +719,7 @@ std::optional<FocusTextView::Range> FocusTextView::endDictation()
     m_recording = true;
     // The dictated text went in unrecorded; older steps no longer fit.
     history().removeAllActions();
-    if (m_markdownStyling)
+    if (markdownStyling())
         restyle();
     QTimer::singleShot(0, this, [this] { updateCaret(); });
     return range;

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "core/markdown/MarkdownStyler.h"
 #include "core/text/TextRange.h"
 #include "core/undo/UndoHistory.h"
-#include "ui/markdown/MarkdownUnderlay.h"
+#include "ui/editor/StylingScheduler.h"
 
 #include <QPointer>
 #include <QTextEdit>
 #include <functional>
-#include <memory>
 #include <optional>
 
 class DrawnCaret;
@@ -21,12 +19,9 @@ class QVariantAnimation;
 //
 // Every edit is recorded into `history`; the document's own undo stays off.
 //
-// With Markdown styling on, the styler's plans are applied as display
-// formatting only: formats of the paragraph layouts and block formats,
-// never characters and never an undo step. Decorations are drawn behind
-// the text. Plans are applied after an edit's change notification has
-// returned (block formats set from inside it would re-enter the document)
-// and before the next paint.
+// With Markdown styling on, its scheduler styles what an edit or a caret
+// move touched before the next paint: the view flushes it once a key, an
+// input method event, a click or an undo step is handled.
 class FocusTextView : public QTextEdit
 {
     Q_OBJECT
@@ -69,10 +64,10 @@ public:
     void setLook(const QFont &bodyFont, const QColor &bodyColor, const QColor &caretColor);
     bool allowsFind() const { return m_allowsFind; }
     void setAllowsFind(bool allows) { m_allowsFind = allows; }
-    bool markdownStyling() const { return m_markdownStyling; }
+    bool markdownStyling() const { return m_styling.isEnabled(); }
     void setMarkdownStyling(bool on);
     // The live Markdown styling of this view, made on first use.
-    MarkdownStyler &styler();
+    MarkdownStyler &styler() { return m_styling.styler(); }
     qreal topInset() const { return m_topInset; }
     void setTopInset(qreal inset);
     qreal writingLine() const { return m_writingLine; }
@@ -147,13 +142,6 @@ private:
     void onContentsChange(int position, int removed, int added);
     void onCursorMoved();
     void followCaretWithMarkdown();
-    // Paragraphs the styler answered, styled when the current event is
-    // handled (or on the next turn of the event loop at the latest).
-    void scheduleStyling(const QList<ParagraphSpan> &spans);
-    void flushStyling();
-    void applyPlans(const QList<MarkdownStylePlan> &plans);
-    // Back to the base paragraph format everywhere, without Markdown formats.
-    void applyPlainParagraphs();
     // The view's own paragraph format: the line height setting.
     MarkdownParagraphFormat paragraphFormat() const;
     qreal availableWidth() const;
@@ -188,7 +176,6 @@ private:
     bool m_allowsFind = false;
     bool m_moodKeys = false;
     bool m_dictationKey = false;
-    bool m_markdownStyling = false;
     qreal m_topInset = 0;
     qreal m_bottomInset = 0;
     qreal m_lineHeightPercent = 100;
@@ -196,15 +183,7 @@ private:
     qreal m_writingLine = 0;
     std::optional<Range> m_dictationRange;
 
-    std::unique_ptr<MarkdownStyler> m_styler;
-    MarkdownUnderlay m_underlay;
-    // Where styling is due, as text ranges kept in step with later edits.
-    QList<TextRange> m_pendingRanges;
-    bool m_pendingAll = false;
-    bool m_flushQueued = false;
-    // The document carries Markdown formats and decorations.
-    bool m_styled = false;
-    qreal m_styledWidth = 0;
+    StylingScheduler m_styling;
 
     DrawnCaret *m_caret;
     QVariantAnimation *m_scroll;
