@@ -15,7 +15,6 @@
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTimer>
-#include <QVariantAnimation>
 
 namespace {
 
@@ -25,7 +24,6 @@ const QString kPasting = QStringLiteral("Einsetzen");
 const QString kCutting = QStringLiteral("Ausschneiden");
 const QString kSmoothing = QStringLiteral("Glätten");
 
-constexpr int kScrollMs = 220;
 constexpr qreal kLineFragmentPadding = 5;
 constexpr qreal kDimmedAlpha = 0.45;
 
@@ -49,7 +47,7 @@ FocusTextView::FocusTextView(QWidget *parent)
                  [this] { return MarkdownStyler::Base{m_bodyFont, m_bodyColor, paragraphFormat()}; },
                  [this] { return m_caretColor; }, [this] { return availableWidth(); }})
     , m_caret(new DrawnCaret(viewport()))
-    , m_scroll(new QVariantAnimation(this))
+    , m_scroller(verticalScrollBar())
 {
     setAcceptRichText(false);
     auto *layout = new WritingLayout(document());
@@ -71,11 +69,6 @@ FocusTextView::FocusTextView(QWidget *parent)
     m_caret->hide();
     applyCaretLook();
 
-    m_scroll->setDuration(kScrollMs);
-    m_scroll->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_scroll, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &v) { verticalScrollBar()->setValue(qRound(v.toReal())); });
-
     connect(document(), &QTextDocument::contentsChange, this, &FocusTextView::onContentsChange);
     connect(this, &QTextEdit::cursorPositionChanged, this, &FocusTextView::onCursorMoved);
     connect(this, &QTextEdit::selectionChanged, this, &FocusTextView::onCursorMoved);
@@ -88,7 +81,7 @@ FocusTextView::FocusTextView(QWidget *parent)
 
 void FocusTextView::loadText(const QString &text, qsizetype caret)
 {
-    m_scroll->stop();
+    m_scroller.stop();
     const QString normalized = LineBreaks::normalized(text);
     m_recording = false;
     m_loading = true;
@@ -589,7 +582,7 @@ void FocusTextView::updateCaret()
     const qreal height = qMin(1.1 * lineHeight, line.height());
     // Stands on the bottom of the line.
     m_caret->moveTo(QRectF(x, line.bottom() - height, width, height));
-    keepCaretOnWritingLine();
+    m_scroller.follow(line.top());
 }
 
 QRectF FocusTextView::caretRect() const
@@ -600,23 +593,6 @@ QRectF FocusTextView::caretRect() const
 bool FocusTextView::isCaretPulsing() const
 {
     return m_caret->isPulsing();
-}
-
-void FocusTextView::keepCaretOnWritingLine()
-{
-    if (m_writingLine <= 0)
-        return;
-    QScrollBar *bar = verticalScrollBar();
-    const qreal lineTop = cursorRect().top() + bar->value();
-    const qreal target = qBound<qreal>(0, lineTop - m_writingLine, bar->maximum());
-    const qreal current = m_scroll->state() == QAbstractAnimation::Running ? m_scroll->endValue().toReal()
-                                                                           : bar->value();
-    if (qAbs(current - target) <= 0.5)
-        return;
-    m_scroll->stop();
-    m_scroll->setStartValue(qreal(bar->value()));
-    m_scroll->setEndValue(target);
-    m_scroll->start();
 }
 
 void FocusTextView::focusInEvent(QFocusEvent *event)

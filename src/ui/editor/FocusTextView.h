@@ -3,6 +3,7 @@
 #include "core/text/TextRange.h"
 #include "core/undo/UndoHistory.h"
 #include "ui/editor/StylingScheduler.h"
+#include "ui/editor/WritingLineScroller.h"
 
 #include <QPointer>
 #include <QTextEdit>
@@ -10,7 +11,6 @@
 #include <optional>
 
 class DrawnCaret;
-class QVariantAnimation;
 
 // The one writing surface: the overlay and the docs editor both host it.
 // It owns its keys (commit, cancel, moods, dictation, clipboard and undo),
@@ -70,8 +70,8 @@ public:
     MarkdownStyler &styler() { return m_styling.styler(); }
     qreal topInset() const { return m_topInset; }
     void setTopInset(qreal inset);
-    qreal writingLine() const { return m_writingLine; }
-    void setWritingLine(qreal line) { m_writingLine = line; }
+    qreal writingLine() const { return m_scroller.writingLine(); }
+    void setWritingLine(qreal line) { m_scroller.setWritingLine(line); }
     // Room below the text, so its end can scroll up to the middle.
     void setBottomInset(qreal inset);
     // Line height of every paragraph, in percent of the font's.
@@ -149,7 +149,6 @@ private:
     void applyStep(const UndoHistory::Step &step, bool forward);
     // Runs `edit` with its changes recorded under `actionName` as one step.
     void recordedEdit(const QString &actionName, const std::function<void()> &edit);
-    void keepCaretOnWritingLine();
     void applyCaretLook();
     void applyFrameMargins();
     void paintText(QPainter &painter, const QRect &area);
@@ -180,11 +179,10 @@ private:
     qreal m_bottomInset = 0;
     qreal m_lineHeightPercent = 100;
     QGradientStops m_fadeStops;
-    qreal m_writingLine = 0;
     std::optional<Range> m_dictationRange;
 
     StylingScheduler m_styling;
 
     DrawnCaret *m_caret;
-    QVariantAnimation *m_scroll;
+    WritingLineScroller m_scroller;
 };
