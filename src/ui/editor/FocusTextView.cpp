@@ -18,8 +18,6 @@
 
 namespace {
 
-const QString kTyping = QStringLiteral("Tippen");
-const QString kDeleting = QStringLiteral("Löschen");
 const QString kPasting = QStringLiteral("Einsetzen");
 const QString kCutting = QStringLiteral("Ausschneiden");
 const QString kSmoothing = QStringLiteral("Glätten");
@@ -40,8 +38,7 @@ QString textBetween(QTextDocument *document, int from, int to)
 
 FocusTextView::FocusTextView(QWidget *parent)
     : QTextEdit(parent)
-    , m_ownHistory(new UndoHistory(this))
-    , m_history(m_ownHistory)
+    , m_edits(document(), this)
     , m_styling(document(), kLineFragmentPadding,
                 {[this] { return m_text; },
                  [this] { return MarkdownStyler::Base{m_bodyFont, m_bodyColor, paragraphFormat()}; },
@@ -83,11 +80,9 @@ void FocusTextView::loadText(const QString &text, qsizetype caret)
 {
     m_scroller.stop();
     const QString normalized = LineBreaks::normalized(text);
-    m_recording = false;
     m_loading = true;
-    setPlainText(normalized);
+    m_edits.unrecorded([&] { setPlainText(normalized); });
     m_loading = false;
-    m_recording = true;
     m_text = normalized;
     m_charactersFormatted = false;
     m_styling.textLoaded(m_text);
@@ -99,16 +94,6 @@ void FocusTextView::loadText(const QString &text, qsizetype caret)
     cursor.setPosition(int(qBound<qsizetype>(0, caret, m_text.size())));
     setTextCursor(cursor);
     restyle();
-}
-
-UndoHistory &FocusTextView::history() const
-{
-    return m_history ? *m_history : *m_ownHistory;
-}
-
-void FocusTextView::setHistory(UndoHistory *history)
-{
-    m_history = history ? history : m_ownHistory;
 }
 
 void FocusTextView::applyCaretLook()
@@ -266,11 +251,11 @@ void FocusTextView::applyFrameMargins()
     frame.setRightMargin(kLineFragmentPadding);
     frame.setTopMargin(m_topInset);
     frame.setBottomMargin(m_bottomInset);
-    m_recording = false;
-    document()->rootFrame()->setFrameFormat(frame);
-    // The layout reads the margins; tell it everything moved.
-    document()->markContentsDirty(0, document()->characterCount());
-    m_recording = true;
+    m_edits.unrecorded([&] {
+        document()->rootFrame()->setFrameFormat(frame);
+        // The layout reads the margins; tell it everything moved.
+        document()->markContentsDirty(0, document()->characterCount());
+    });
 }
 
 void FocusTextView::restyle()
@@ -287,11 +272,11 @@ void FocusTextView::restyle()
     // The body font and colour over everything. Only dictation marks
     // characters with formats of their own.
     if (m_charactersFormatted) {
-        m_recording = false;
-        QTextCursor all(document());
-        all.select(QTextCursor::Document);
-        all.setCharFormat(QTextCharFormat());
-        m_recording = true;
+        m_edits.unrecorded([&] {
+            QTextCursor all(document());
+            all.select(QTextCursor::Document);
+            all.setCharFormat(QTextCharFormat());
+        });
         m_charactersFormatted = false;
     }
     m_styling.restyleAll(selectionRange());
@@ -395,19 +380,14 @@ void FocusTextView::keyPressEvent(QKeyEvent *event)
         Q_EMIT keystroke();
 
     const bool deleting = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
-    m_editContext = deleting ? EditContext{kDeleting, UndoHistory::Joining::Deleting}
-                             : EditContext{kTyping, UndoHistory::Joining::Typing};
-    m_justEdited = false;
-    QTextEdit::keyPressEvent(event);
-    m_editContext.reset();
+    m_edits.keyPressed();
+    m_edits.typed([&] { QTextEdit::keyPressEvent(event); }, deleting);
 }
 
 void FocusTextView::inputMethodEvent(QInputMethodEvent *event)
 {
     m_composing = !event->preeditString().isEmpty();
-    m_editContext = EditContext{kTyping, UndoHistory::Joining::Typing};
-    QTextEdit::inputMethodEvent(event);
-    m_editContext.reset();
+    m_edits.typed([&] { QTextEdit::inputMethodEvent(event); });
     // The composition replaced the display formats of the caret's paragraph.
     if (!m_composing)
         m_styling.restyleAround(selectionRange());
@@ -434,25 +414,15 @@ void FocusTextView::onContentsChange(int position, int removed, int added)
     if (gone == inserted)
         return; // formatting only
     m_text.replace(position, removed, inserted);
-    m_justEdited = true;
     m_styling.keepShape(position, removed, added, gone, inserted);
     if (!m_loading)
         m_styling.edited(position, removed, added, inserted);
-    if (!m_recording)
-        return;
-    const EditContext context = m_editContext.value_or(EditContext{kTyping, UndoHistory::Joining::Typing});
-    history().record({position, gone, inserted}, context.actionName, context.joining, m_caretBeforeEdit);
-    // The rest of a compound change belongs to the same step.
-    if (m_editContext && m_editContext->joining == UndoHistory::Joining::Never)
-        m_editContext->joining = UndoHistory::Joining::Continue;
+    m_edits.changed(position, gone, inserted);
 }
 
 void FocusTextView::onCursorMoved()
 {
-    if (!m_justEdited)
-        history().breakJoining();
-    m_justEdited = false;
-    m_caretBeforeEdit = textCursor().position();
+    m_edits.caretMoved(textCursor().position());
     followCaretWithMarkdown();
     // After the layout has settled.
     QTimer::singleShot(0, this, [this] {
@@ -470,52 +440,28 @@ void FocusTextView::followCaretWithMarkdown()
 
 void FocusTextView::recordedEdit(const QString &actionName, const std::function<void()> &edit)
 {
-    m_editContext = EditContext{actionName, UndoHistory::Joining::Never};
-    edit();
-    m_editContext.reset();
+    m_edits.asStep(actionName, edit);
     m_styling.flush();
 }
 
-void FocusTextView::applyStep(const UndoHistory::Step &step, bool forward)
+void FocusTextView::placeAfterStep(qsizetype caret)
 {
-    m_recording = false;
-    QTextCursor cursor(document());
-    cursor.beginEditBlock();
-    auto apply = [&](const UndoHistory::Edit &e, const QString &from, const QString &to) {
-        cursor.setPosition(int(e.position));
-        cursor.setPosition(int(e.position + from.size()), QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
-        cursor.insertText(to);
-    };
-    if (forward) {
-        for (const UndoHistory::Edit &e : step.edits)
-            apply(e, e.removed, e.inserted);
-    } else {
-        for (auto e = step.edits.crbegin(); e != step.edits.crend(); ++e)
-            apply(*e, e->inserted, e->removed);
-    }
-    cursor.endEditBlock();
-    m_recording = true;
-
-    const UndoHistory::Edit &last = step.edits.last();
-    const qsizetype caret = forward ? last.position + last.inserted.size() : step.caretBefore;
     QTextCursor placed(document());
     placed.setPosition(int(qBound<qsizetype>(0, caret, m_text.size())));
     setTextCursor(placed);
-    history().breakJoining();
     m_styling.flush();
 }
 
 void FocusTextView::undo()
 {
-    if (const std::optional<UndoHistory::Step> step = history().takeUndo())
-        applyStep(*step, false);
+    if (const std::optional<qsizetype> caret = m_edits.undo())
+        placeAfterStep(*caret);
 }
 
 void FocusTextView::redo()
 {
-    if (const std::optional<UndoHistory::Step> step = history().takeRedo())
-        applyStep(*step, true);
+    if (const std::optional<qsizetype> caret = m_edits.redo())
+        placeAfterStep(*caret);
 }
 
 void FocusTextView::cut()
@@ -642,7 +588,7 @@ void FocusTextView::beginDictation()
 {
     QTextCursor cursor = textCursor();
     if (cursor.hasSelection())
-        recordedEdit(kDeleting, [&] { cursor.removeSelectedText(); });
+        recordedEdit(EditRecorder::deletingAction, [&] { cursor.removeSelectedText(); });
     m_dictationRange = Range{cursor.selectionStart(), 0};
     m_styling.setPaused(true);
 }
@@ -662,14 +608,14 @@ void FocusTextView::showDictation(const QString &confirmed, const QString &tenta
     dimmed.setForeground(dim);
 
     // Shown, not typed: none of this is an undo step.
-    m_recording = false;
-    QTextCursor cursor = cursorFor(range);
-    cursor.beginEditBlock();
-    cursor.removeSelectedText();
-    cursor.insertText(markup.confirmed, typing);
-    cursor.insertText(markup.tentative, dimmed);
-    cursor.endEditBlock();
-    m_recording = true;
+    m_edits.unrecorded([&] {
+        QTextCursor cursor = cursorFor(range);
+        cursor.beginEditBlock();
+        cursor.removeSelectedText();
+        cursor.insertText(markup.confirmed, typing);
+        cursor.insertText(markup.tentative, dimmed);
+        cursor.endEditBlock();
+    });
     m_charactersFormatted = true;
 
     m_dictationRange = Range{range.start, markup.text().size()};
@@ -690,9 +636,7 @@ std::optional<FocusTextView::Range> FocusTextView::endDictation()
         return std::nullopt;
     QTextCharFormat body;
     body.setForeground(m_bodyColor);
-    m_recording = false;
-    cursorFor(range).mergeCharFormat(body);
-    m_recording = true;
+    m_edits.unrecorded([&] { cursorFor(range).mergeCharFormat(body); });
     // The dictated text went in unrecorded; older steps no longer fit.
     history().removeAllActions();
     if (markdownStyling())

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "core/text/TextRange.h"
-#include "core/undo/UndoHistory.h"
+#include "ui/editor/EditRecorder.h"
 #include "ui/editor/StylingScheduler.h"
 #include "ui/editor/WritingLineScroller.h"
 
-#include <QPointer>
 #include <QTextEdit>
 #include <functional>
 #include <optional>
@@ -45,9 +44,9 @@ public:
     // Replaces the whole text; never recorded as an undo step.
     void loadText(const QString &text, qsizetype caret);
 
-    UndoHistory &history() const;
+    UndoHistory &history() const { return m_edits.history(); }
     // The host installs the history of the text it shows; null means the view's own.
-    void setHistory(UndoHistory *history);
+    void setHistory(UndoHistory *history) { m_edits.setHistory(history); }
 
     QColor caretColor() const { return m_caretColor; }
     void setCaretColor(const QColor &color);
@@ -131,12 +130,6 @@ protected:
     bool viewportEvent(QEvent *event) override;
 
 private:
-    struct EditContext
-    {
-        QString actionName;
-        UndoHistory::Joining joining;
-    };
-
     bool performKeyEquivalent(QKeyEvent *event);
     bool isComposing() const { return m_composing; }
     void onContentsChange(int position, int removed, int added);
@@ -146,7 +139,8 @@ private:
     MarkdownParagraphFormat paragraphFormat() const;
     qreal availableWidth() const;
     TextRange selectionRange() const;
-    void applyStep(const UndoHistory::Step &step, bool forward);
+    // Puts the caret where an undone or redone step leaves it.
+    void placeAfterStep(qsizetype caret);
     // Runs `edit` with its changes recorded under `actionName` as one step.
     void recordedEdit(const QString &actionName, const std::function<void()> &edit);
     void applyCaretLook();
@@ -156,15 +150,10 @@ private:
     QTextCursor cursorFor(Range range) const;
 
     QString m_text;
-    UndoHistory *m_ownHistory;
-    QPointer<UndoHistory> m_history;
-    std::optional<EditContext> m_editContext;
-    bool m_recording = true;
-    bool m_justEdited = false;
+    EditRecorder m_edits;
     bool m_composing = false;
     bool m_charactersFormatted = false;
     bool m_loading = false;
-    qsizetype m_caretBeforeEdit = 0;
 
     QColor m_caretColor = Qt::white;
     bool m_blockCaret = false;
