@@ -1,9 +1,9 @@
 #include "FocusTextView.h"
 
-#include "core/editor/DictationMarkup.h"
 #include "core/editor/EditorKeys.h"
 #include "core/text/LineBreaks.h"
 #include "ui/editor/DrawnCaret.h"
+#include "ui/editor/RangeCursor.h"
 #include "ui/editor/WritingLayout.h"
 
 #include <QApplication>
@@ -23,7 +23,6 @@ const QString kCutting = QStringLiteral("Ausschneiden");
 const QString kSmoothing = QStringLiteral("Glätten");
 
 constexpr qreal kLineFragmentPadding = 5;
-constexpr qreal kDimmedAlpha = 0.45;
 
 // The document's text between two positions, paragraph breaks as "\n".
 QString textBetween(QTextDocument *document, int from, int to)
@@ -39,6 +38,7 @@ QString textBetween(QTextDocument *document, int from, int to)
 FocusTextView::FocusTextView(QWidget *parent)
     : QTextEdit(parent)
     , m_edits(document(), this)
+    , m_dictation(document(), m_edits)
     , m_styling(document(), kLineFragmentPadding,
                 {[this] { return m_text; },
                  [this] { return MarkdownStyler::Base{m_bodyFont, m_bodyColor, paragraphFormat()}; },
@@ -84,7 +84,7 @@ void FocusTextView::loadText(const QString &text, qsizetype caret)
     m_edits.unrecorded([&] { setPlainText(normalized); });
     m_loading = false;
     m_text = normalized;
-    m_charactersFormatted = false;
+    m_dictation.textLoaded();
     m_styling.textLoaded(m_text);
     // A new text comes with a new root frame and plain paragraphs.
     applyFrameMargins();
@@ -271,14 +271,7 @@ void FocusTextView::restyle()
 
     // The body font and colour over everything. Only dictation marks
     // characters with formats of their own.
-    if (m_charactersFormatted) {
-        m_edits.unrecorded([&] {
-            QTextCursor all(document());
-            all.select(QTextCursor::Document);
-            all.setCharFormat(QTextCharFormat());
-        });
-        m_charactersFormatted = false;
-    }
+    m_dictation.clearMarks();
     m_styling.restyleAll(selectionRange());
 
     setCurrentCharFormat(QTextCharFormat());
@@ -372,7 +365,7 @@ void FocusTextView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (m_dictationRange) {
+    if (isDictating()) {
         endDictation();
         Q_EMIT typedWhileDictating();
     }
@@ -504,14 +497,6 @@ std::optional<QFont> FocusTextView::fontAtCaret(qsizetype position) const
     return std::nullopt;
 }
 
-QTextCursor FocusTextView::cursorFor(Range range) const
-{
-    QTextCursor cursor(document());
-    cursor.setPosition(int(range.start));
-    cursor.setPosition(int(range.end()), QTextCursor::KeepAnchor);
-    return cursor;
-}
-
 void FocusTextView::updateCaret()
 {
     const QTextCursor cursor = textCursor();
@@ -589,54 +574,30 @@ void FocusTextView::beginDictation()
     QTextCursor cursor = textCursor();
     if (cursor.hasSelection())
         recordedEdit(EditRecorder::deletingAction, [&] { cursor.removeSelectedText(); });
-    m_dictationRange = Range{cursor.selectionStart(), 0};
+    m_dictation.begin(cursor.selectionStart());
     m_styling.setPaused(true);
 }
 
 void FocusTextView::showDictation(const QString &confirmed, const QString &tentative)
 {
-    if (!m_dictationRange || m_dictationRange->end() > m_text.size())
-        return;
-    const Range range = *m_dictationRange;
-    const QChar before = range.start == 0 ? QLatin1Char('\n') : m_text.at(range.start - 1);
-    const DictationMarkup markup = DictationMarkup::compose(before, confirmed, tentative);
-
     const QTextCharFormat typing = currentCharFormat();
-    QTextCharFormat dimmed = typing;
-    QColor dim = m_bodyColor;
-    dim.setAlphaF(kDimmedAlpha);
-    dimmed.setForeground(dim);
-
-    // Shown, not typed: none of this is an undo step.
-    m_edits.unrecorded([&] {
-        QTextCursor cursor = cursorFor(range);
-        cursor.beginEditBlock();
-        cursor.removeSelectedText();
-        cursor.insertText(markup.confirmed, typing);
-        cursor.insertText(markup.tentative, dimmed);
-        cursor.endEditBlock();
-    });
-    m_charactersFormatted = true;
-
-    m_dictationRange = Range{range.start, markup.text().size()};
+    const std::optional<qsizetype> end = m_dictation.show(m_text, confirmed, tentative, typing, m_bodyColor);
+    if (!end)
+        return;
     QTextCursor caret(document());
-    caret.setPosition(int(m_dictationRange->end()));
+    caret.setPosition(int(*end));
     setTextCursor(caret);
     setCurrentCharFormat(typing);
 }
 
 std::optional<FocusTextView::Range> FocusTextView::endDictation()
 {
-    if (!m_dictationRange)
+    if (!isDictating())
         return std::nullopt;
-    const Range range = *m_dictationRange;
-    m_dictationRange.reset();
     m_styling.setPaused(false);
-    if (range.end() > m_text.size())
+    const std::optional<Range> range = m_dictation.end(m_text, m_bodyColor);
+    if (!range)
         return std::nullopt;
-    QTextCharFormat body;
-    body.setForeground(m_bodyColor);
-    m_edits.unrecorded([&] { cursorFor(range).mergeCharFormat(body); });
     // The dictated text went in unrecorded; older steps no longer fit.
     history().removeAllActions();
     if (markdownStyling())
@@ -650,7 +611,7 @@ bool FocusTextView::replace(Range range, const QString &expected, const QString 
     if (range.start < 0 || range.end() > m_text.size() || m_text.mid(range.start, range.length) != expected)
         return false;
     const qsizetype caret = textCursor().selectionStart();
-    recordedEdit(kSmoothing, [&] { cursorFor(range).insertText(replacement, currentCharFormat()); });
+    recordedEdit(kSmoothing, [&] { rangeCursor(document(), range).insertText(replacement, currentCharFormat()); });
     if (caret == range.end()) {
         QTextCursor placed(document());
         placed.setPosition(int(range.start + replacement.size()));
@@ -663,5 +624,5 @@ void FocusTextView::clearUndoably(const QString &actionName)
 {
     if (m_text.isEmpty())
         return;
-    recordedEdit(actionName, [this] { cursorFor(Range{0, m_text.size()}).removeSelectedText(); });
+    recordedEdit(actionName, [this] { rangeCursor(document(), Range{0, m_text.size()}).removeSelectedText(); });
 }

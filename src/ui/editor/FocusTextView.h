@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/text/TextRange.h"
+#include "ui/editor/DictationMarks.h"
 #include "ui/editor/EditRecorder.h"
 #include "ui/editor/StylingScheduler.h"
 #include "ui/editor/WritingLineScroller.h"
@@ -88,8 +89,8 @@ public:
     QRectF caretRect() const;
     bool isCaretPulsing() const;
 
-    std::optional<Range> dictationRange() const { return m_dictationRange; }
-    bool isDictating() const { return m_dictationRange.has_value(); }
+    std::optional<Range> dictationRange() const { return m_dictation.range(); }
+    bool isDictating() const { return m_dictation.range().has_value(); }
     void beginDictation();
     void showDictation(const QString &confirmed, const QString &tentative);
     std::optional<Range> endDictation();
@@ -147,12 +148,10 @@ private:
     void applyFrameMargins();
     void paintText(QPainter &painter, const QRect &area);
     std::optional<QFont> fontAtCaret(qsizetype position) const;
-    QTextCursor cursorFor(Range range) const;
 
     QString m_text;
     EditRecorder m_edits;
     bool m_composing = false;
-    bool m_charactersFormatted = false;
     bool m_loading = false;
 
     QColor m_caretColor = Qt::white;
@@ -168,7 +167,7 @@ private:
     qreal m_bottomInset = 0;
     qreal m_lineHeightPercent = 100;
     QGradientStops m_fadeStops;
-    std::optional<Range> m_dictationRange;
+    DictationMarks m_dictation;
 
     StylingScheduler m_styling;
 
