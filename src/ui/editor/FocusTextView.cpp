@@ -27,10 +27,9 @@ constexpr qreal kLineFragmentPadding = 5;
 // The document's text between two positions, paragraph breaks as "\n".
 QString textBetween(QTextDocument *document, int from, int to)
 {
-    QTextCursor cursor(document);
-    cursor.setPosition(from);
-    cursor.setPosition(to, QTextCursor::KeepAnchor);
-    return cursor.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return rangeCursor(document, {from, to - from})
+        .selectedText()
+        .replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
 }
 
 }
@@ -43,8 +42,8 @@ FocusTextView::FocusTextView(QWidget *parent)
                 {[this] { return m_text; },
                  [this] { return MarkdownStyler::Base{m_bodyFont, m_bodyColor, paragraphFormat()}; },
                  [this] { return m_caretColor; }, [this] { return availableWidth(); }})
-    , m_caret(new DrawnCaret(viewport()))
     , m_scroller(verticalScrollBar())
+    , m_caret(new DrawnCaret(viewport()))
 {
     setAcceptRichText(false);
     auto *layout = new WritingLayout(document());

@@ -14,13 +14,15 @@ class DrawnCaret;
 
 // The one writing surface: the overlay and the docs editor both host it.
 // It owns its keys (commit, cancel, moods, dictation, clipboard and undo),
-// draws its own caret, holds the line being written at a fixed height and
-// marks dictated text. What its keys mean outward it reports as signals.
+// draws its own caret and paints the text; what its keys mean outward it
+// reports as signals. The rest it routes to helpers that keep their own
+// state: the edit recorder puts every edit into `history` (the document's
+// own undo stays off), the styling scheduler styles Markdown, the scroller
+// holds the line being written at a fixed height and the dictation marks
+// show dictated text.
 //
-// Every edit is recorded into `history`; the document's own undo stays off.
-//
-// With Markdown styling on, its scheduler styles what an edit or a caret
-// move touched before the next paint: the view flushes it once a key, an
+// With Markdown styling on, what an edit or a caret move touched is styled
+// before the next paint: the view flushes the scheduler once a key, an
 // input method event, a click or an undo step is handled.
 class FocusTextView : public QTextEdit
 {
@@ -150,7 +152,6 @@ private:
     std::optional<QFont> fontAtCaret(qsizetype position) const;
 
     QString m_text;
-    EditRecorder m_edits;
     bool m_composing = false;
     bool m_loading = false;
 
@@ -167,10 +168,10 @@ private:
     qreal m_bottomInset = 0;
     qreal m_lineHeightPercent = 100;
     QGradientStops m_fadeStops;
+
+    EditRecorder m_edits;
     DictationMarks m_dictation;
-
     StylingScheduler m_styling;
-
-    DrawnCaret *m_caret;
     WritingLineScroller m_scroller;
+    DrawnCaret *m_caret;
 };
