@@ -124,7 +124,7 @@ void TestEditorKeys::lineBreaks_data()
     QTest::newRow("crlf") << "a\r\nb" << "a\nb";
     QTest::newRow("lone cr") << "a\rb\r" << "a\nb\n";
     QTest::newRow("paragraph separator") << "a\u2029b" << "a\nb";
-    QTest::newRow("line separator and no-break space kept") << "a\u2028b\u00a0c" << "a\u2028b\u00a0c";
+    QTest::newRow("line separator becomes a break, no-break space kept") << "a\u2028b\u00a0c" << "a\nb\u00a0c";
     QTest::newRow("cr cr lf") << "a\r\r\nb" << "a\n\nb";
 }
 

@@ -2,7 +2,10 @@
 #include "ui/StylingProbe.h"
 #include "ui/editor/FocusTextView.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -58,6 +61,8 @@ private Q_SLOTS:
     void commandKeys_data();
     void commandKeys();
     void escapeDuringCompositionEndsIt();
+    void lineSeparatorsNeverEnter_data();
+    void lineSeparatorsNeverEnter();
     void keystrokeClicks_data();
     void keystrokeClicks();
     void undoAcrossManuscriptSwitch();
@@ -369,16 +374,17 @@ void TestFocusTextView::clearUndoably()
 void TestFocusTextView::textKeptExactly()
 {
     FocusTextView *view = m_host->view;
-    const QString special = QStringLiteral("a\u00a0b\u2028c \U0001F600");
-    view->loadText(special + QStringLiteral("\r\nd"), 0);
-    QCOMPARE(view->text(), special + QStringLiteral("\nd"));
+    // No-break spaces stay; every kind of line break becomes "\n".
+    view->loadText(QStringLiteral("a\u00a0b\u2028c \U0001F600\r\nd"), 0);
+    const QString kept = QStringLiteral("a\u00a0b\nc \U0001F600\nd");
+    QCOMPARE(view->text(), kept);
     QTextCursor end(view->document());
     end.movePosition(QTextCursor::End);
     view->setTextCursor(end);
     type(QStringLiteral("e"));
     QTest::keyClick(view, Qt::Key_Return);
     type(QStringLiteral("f"));
-    QCOMPARE(view->text(), special + QStringLiteral("\nde\nf"));
+    QCOMPARE(view->text(), kept + QStringLiteral("e\nf"));
 }
 
 void TestFocusTextView::caretAfterFinalNewline()
@@ -508,6 +514,40 @@ void TestFocusTextView::blinkRepaintsOnlyTheCaret()
     view->clearFocus();
     QVERIFY(!view->isCaretPulsing());
     QVERIFY(view->caretRect().isNull());
+}
+
+void TestFocusTextView::lineSeparatorsNeverEnter_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("pasted") << "paste";
+    QTest::newRow("dropped") << "drop";
+    QTest::newRow("loaded") << "load";
+}
+
+// Whatever way U+2028, U+2029 or "\r" come in, the text holds "\n".
+void TestFocusTextView::lineSeparatorsNeverEnter()
+{
+    QFETCH(QString, how);
+    FocusTextView *view = m_host->view;
+    const QString incoming = QStringLiteral("eins\u2028zwei\r\ndrei\u2029vier");
+    if (how == QLatin1String("load")) {
+        view->loadText(incoming, 0);
+    } else if (how == QLatin1String("paste")) {
+        QApplication::clipboard()->setText(incoming);
+        QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        QMimeData data;
+        data.setText(incoming);
+        data.setHtml(QStringLiteral("<b>fett</b>"));
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &enter);
+        QDragMoveEvent move(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &drop);
+    }
+    QCOMPARE(view->text(), QStringLiteral("eins\nzwei\ndrei\nvier"));
+    QCOMPARE(view->document()->blockCount(), 4);
 }
 
 QTEST_MAIN(TestFocusTextView)

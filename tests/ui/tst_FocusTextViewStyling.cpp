@@ -111,6 +111,9 @@ private Q_SLOTS:
     void checkboxUnderAPoint_data();
     void checkboxUnderAPoint();
     void tablesFollowTheWidth();
+    void fadeFollowsTheViewWhenScrolled();
+    void returnsTypeBlankLines_data();
+    void returnsTypeBlankLines();
 
 private:
     FocusTextView *view() const { return m_host->view; }
@@ -436,6 +439,82 @@ void TestFocusTextViewStyling::tablesFollowTheWidth()
     QVERIFY(wide > 0 && wide <= 690);
     view()->resize(400, 500);
     QTRY_VERIFY(tableWidth() > 0 && tableWidth() <= 390);
+}
+
+// The fade belongs to the view, not to the text: scrolled or not, the top
+// fades out and the rest is drawn whole.
+void TestFocusTextViewStyling::fadeFollowsTheViewWhenScrolled()
+{
+    QString text;
+    for (int i = 0; i < 80; ++i)
+        text += QStringLiteral("MMMMMMMMMMMMMMMMMMMMMMMMMMMMMM\n");
+    view()->loadText(text, text.size() / 2);
+    view()->verticalScrollBar()->setValue(view()->verticalScrollBar()->maximum() / 2);
+    QVERIFY(view()->verticalScrollBar()->value() > 300);
+    const int height = view()->viewport()->height();
+    auto darkPixels = [](const QImage &image, int top, int bottom) {
+        int count = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                count += qGray(image.pixel(x, y)) < 128;
+        }
+        return count;
+    };
+    view()->setFadeStops({});
+    const QImage plain = rendered(view());
+    view()->setFadeStops({{0, Qt::transparent}, {0.3, Qt::black}, {1, Qt::black}});
+    const QImage faded = rendered(view());
+
+    QVERIFY(darkPixels(plain, 0, height / 10) > 100);
+    QCOMPARE(darkPixels(faded, 0, height / 10), 0);
+    QCOMPARE(faded.copy(0, height * 3 / 10, faded.width(), height * 7 / 10),
+             plain.copy(0, height * 3 / 10, plain.width(), height * 7 / 10));
+}
+
+void TestFocusTextViewStyling::returnsTypeBlankLines_data()
+{
+    QTest::addColumn<bool>("styled");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("keys"); // "|" is Return, "^" Shift+Return
+    QTest::addColumn<QString>("after");
+
+    for (bool styled : {true, false}) {
+        const char *look = styled ? "styled" : "plain";
+        QTest::addRow("%s: two in the middle", look) << styled << "" << "a||b" << "a\n\nb";
+        QTest::addRow("%s: three in the middle", look) << styled << "" << "a|||b" << "a\n\n\nb";
+        QTest::addRow("%s: at the start", look) << styled << "" << "||a" << "\n\na";
+        QTest::addRow("%s: at the end", look) << styled << "" << "a||" << "a\n\n";
+        QTest::addRow("%s: after a heading", look) << styled << "" << "# T||b" << "# T\n\nb";
+        QTest::addRow("%s: after a list item", look) << styled << "" << "- a||b" << "- a\n\nb";
+        QTest::addRow("%s: after a quote", look) << styled << "" << "> a||b" << "> a\n\nb";
+        QTest::addRow("%s: inside a fence", look) << styled << "```\n" << "a||b" << "```\na\n\nb";
+        QTest::addRow("%s: after a fence", look) << styled << "```\nx\n```" << "||b" << "```\nx\n```\n\nb";
+        QTest::addRow("%s: shift return is a line break too", look) << styled << "" << "a^^b" << "a\n\nb";
+    }
+}
+
+// Markdown paragraphs need blank lines: every Return is one line break "\n".
+void TestFocusTextViewStyling::returnsTypeBlankLines()
+{
+    QFETCH(bool, styled);
+    QFETCH(QString, before);
+    QFETCH(QString, keys);
+    QFETCH(QString, after);
+    view()->setMarkdownStyling(styled);
+    view()->loadText(before, before.size());
+    for (QChar key : keys) {
+        if (key == QLatin1Char('|'))
+            QTest::keyClick(view(), Qt::Key_Return);
+        else if (key == QLatin1Char('^'))
+            QTest::keyClick(view(), Qt::Key_Return, Qt::ShiftModifier);
+        else
+            QTest::keyClicks(view(), QString(key));
+    }
+    QCOMPARE(view()->text(), after);
+    QCOMPARE(view()->document()->toPlainText(), after);
+    // Undone in one step, as typing.
+    QTest::keyClick(view(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(view()->text(), before);
 }
 
 QTEST_MAIN(TestFocusTextViewStyling)

@@ -67,4 +67,9 @@ bool isPlainKeystroke(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat)
     return !autoRepeat && !(modifiers & (Qt::ControlModifier | Qt::MetaModifier)) && !isFunctionKey(key);
 }
 
+bool isLineBreak(int key, Qt::KeyboardModifiers modifiers)
+{
+    return (key == Qt::Key_Return || key == Qt::Key_Enter) && !(modifiers & (Qt::ControlModifier | Qt::MetaModifier));
+}
+
 }

@@ -41,4 +41,7 @@ bool isModifierKey(int key);
 // function key involved (Shift and Alt chords click).
 bool isPlainKeystroke(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat);
 
+// Return or Enter, alone or with Shift or Alt: a new line.
+bool isLineBreak(int key, Qt::KeyboardModifiers modifiers);
+
 }

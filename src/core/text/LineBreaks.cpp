@@ -12,7 +12,8 @@ QString normalized(const QString &text)
             if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
                 ++i;
             result += QLatin1Char('\n');
-        } else if (c == QChar::ParagraphSeparator || c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1) {
+        } else if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c.unicode() == 0xFDD0
+                   || c.unicode() == 0xFDD1) {
             result += QLatin1Char('\n');
         } else {
             result += c;

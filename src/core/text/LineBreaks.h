@@ -5,8 +5,9 @@
 namespace LineBreaks {
 
 // The text as a text document holds it: every paragraph break ("\r\n",
-// "\r", U+2029 and the two frame marks a document treats as breaks) becomes
-// "\n", so positions in the text and in the document agree.
+// "\r", U+2029 and the two frame marks a document treats as breaks) and
+// the line separator U+2028 becomes "\n", so positions in the text and in
+// the document agree and every line break is one kind.
 QString normalized(const QString &text);
 
 }

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -227,6 +228,8 @@ void FocusTextView::paintEvent(QPaintEvent *event)
 
 void FocusTextView::paintText(QPainter &painter, const QRect &area)
 {
+    // The caller goes on painting in viewport coordinates (the fade).
+    painter.save();
     const int scrolled = verticalScrollBar()->value();
     painter.translate(0, -scrolled);
     QAbstractTextDocumentLayout::PaintContext context;
@@ -240,6 +243,7 @@ void FocusTextView::paintText(QPainter &painter, const QRect &area)
         context.selections.append(selection);
     }
     document()->documentLayout()->draw(&painter, context);
+    painter.restore();
 }
 
 void FocusTextView::applyFrameMargins()
@@ -373,6 +377,13 @@ void FocusTextView::keyPressEvent(QKeyEvent *event)
 
     const bool deleting = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
     m_edits.keyPressed();
+    if (EditorKeys::isLineBreak(event->key(), event->modifiers())) {
+        // A new line is "\n", always: QTextEdit would put U+2028 for Shift+Return,
+        // and on an empty paragraph with a block format it only resets the format.
+        m_edits.typed([this] { insertPlainText(QStringLiteral("\n")); });
+        event->accept();
+        return;
+    }
     m_edits.typed([&] { QTextEdit::keyPressEvent(event); }, deleting);
 }
 
@@ -464,6 +475,13 @@ void FocusTextView::cut()
 void FocusTextView::paste()
 {
     recordedEdit(kPasting, [this] { QTextEdit::paste(); });
+}
+
+void FocusTextView::insertFromMimeData(const QMimeData *source)
+{
+    // Only the characters, and their line breaks as the text keeps them.
+    if (source->hasText())
+        insertPlainText(LineBreaks::normalized(source->text()));
 }
 
 void FocusTextView::performFindPanelAction(int tag)
