@@ -114,8 +114,13 @@ bool AppDelegate::registerHotKey(const Shortcut &shortcut)
 
 FocusSession &AppDelegate::session()
 {
-    if (!m_session)
+    if (!m_session) {
         m_session = new FocusSession(overlay(), m_draft, m_defaults, *m_trust, *m_activeWindow, *m_textInserter, this);
+        connect(m_session, &FocusSession::noticeAfterClose, this, [this](const QString &text) {
+            if (m_trayIcon)
+                m_trayIcon->showNotice(text);
+        });
+    }
     return *m_session;
 }
 

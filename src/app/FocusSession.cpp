@@ -55,6 +55,18 @@ QString FocusSession::changedApplicationNotice()
         .arg(KeyDisplay::shown(QStringLiteral("\u2318V")));
 }
 
+QString FocusSession::noTargetNotice()
+{
+    return QStringLiteral("Kein Fenster im Hintergrund. Der Text liegt in der Zwischenablage – mit %1 einfügen.")
+        .arg(KeyDisplay::shown(QStringLiteral("\u2318V")));
+}
+
+QString FocusSession::pasteFailedNotice()
+{
+    return QStringLiteral("Einfügen hat nicht geklappt. Der Text liegt in der Zwischenablage – mit %1 einfügen.")
+        .arg(KeyDisplay::shown(QStringLiteral("\u2318V")));
+}
+
 QString FocusSession::notTrustedNotice()
 {
     return QStringLiteral("Der Text liegt in der Zwischenablage – mit %1 einfügen. Für automatisches Einfügen den "
@@ -79,7 +91,7 @@ void FocusSession::beginSession()
     ++m_session;
     // The panels never take the window manager's focus, so this is the
     // application the user was in.
-    m_targetApp = m_activeWindow.frontmost();
+    m_targetApp = m_activeWindow.sessionTarget();
     m_overlay.show();
 }
 
@@ -122,7 +134,10 @@ void FocusSession::commit(const QString &text)
     // the application in front is the last one it made active.
     const std::optional<FrontmostApplication> front = m_activeWindow.frontmost();
     const bool trusted = m_trust.isTrusted();
-    if (m_targetApp && trusted && front && front->isSameApplication(*m_targetApp)) {
+    // A target closed meanwhile may still be the last one the window manager named.
+    const bool targetStayed = m_targetApp && front && front->isSameApplication(*m_targetApp)
+        && ActiveWindow::exists(m_targetApp->window);
+    if (trusted && targetStayed) {
         const int session = m_session;
         QPointer<FocusSession> self(this);
         m_overlay.hide([self, text, session] {
@@ -134,7 +149,7 @@ void FocusSession::commit(const QString &text)
 
     QGuiApplication::clipboard()->setText(text);
     m_overlay.clearDraft();
-    m_overlay.showNotice(trusted ? changedApplicationNotice() : notTrustedNotice());
+    m_overlay.showNotice(!trusted ? notTrustedNotice() : m_targetApp ? changedApplicationNotice() : noTargetNotice());
     Q_EMIT delivered(false);
     const int session = m_session;
     QTimer::singleShot(m_noticeCloseDelayMs, this, [this, session] {
@@ -158,9 +173,11 @@ QCoro::Task<> FocusSession::deliver(QString text, int session)
     const TextInserter::Outcome outcome = co_await m_inserter.insert(text, m_targetApp->window);
     if (!self)
         co_return;
-    if (outcome != TextInserter::Outcome::Pasted)
+    if (outcome != TextInserter::Outcome::Pasted) {
         Log::line(QStringLiteral("the text stayed on the clipboard (%1)")
                       .arg(QString::fromLatin1(QMetaEnum::fromType<TextInserter::Outcome>().valueToKey(int(outcome)))));
+        Q_EMIT noticeAfterClose(pasteFailedNotice());
+    }
     m_overlay.clearDraft();
     Q_EMIT delivered(outcome == TextInserter::Outcome::Pasted);
 }

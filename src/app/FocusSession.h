@@ -56,12 +56,16 @@ public:
 
     static QString changedApplicationNotice();
     static QString notTrustedNotice();
+    static QString noTargetNotice();
+    static QString pasteFailedNotice();
 
 Q_SIGNALS:
     // The text went into the target application, or stayed on the clipboard.
     void delivered(bool pasted);
     // The end of a stop-and-finish of a dictation.
     void dictationFinished();
+    // Something the user must know after the overlay has gone.
+    void noticeAfterClose(const QString &text);
 
 private:
     void beginSession();

@@ -5,9 +5,13 @@
 
 #include <QCursor>
 #include <QIcon>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QPixmap>
 #include <QSystemTrayIcon>
+
+// Lists the notices shown (enable with QT_LOGGING_RULES).
+Q_LOGGING_CATEGORY(lcTrayNotice, "quillmere.notice", QtWarningMsg)
 
 TrayIcon::TrayIcon(QMenu *menu, QObject *parent)
     : QObject(parent)
@@ -24,6 +28,12 @@ TrayIcon::TrayIcon(QMenu *menu, QObject *parent)
     });
     connect(&DesktopAppearance::instance(), &DesktopAppearance::changed, this, &TrayIcon::updateIcon);
     m_icon->show();
+}
+
+void TrayIcon::showNotice(const QString &text)
+{
+    qCDebug(lcTrayNotice).noquote() << "notice:" << text;
+    m_icon->showMessage(QStringLiteral("Quillmere"), text, QSystemTrayIcon::Information, 6000);
 }
 
 void TrayIcon::updateIcon()

@@ -13,6 +13,10 @@ class TrayIcon : public QObject
 public:
     TrayIcon(QMenu *menu, QObject *parent = nullptr);
 
+    // A message beside the icon (or the desktop's notification), for what
+    // the user must know while no window of ours is open.
+    void showNotice(const QString &text);
+
 private:
     void updateIcon();
 

@@ -77,4 +77,55 @@ on_clipboard() { [[ $'\n'$(clipboard)$'\n' == *$'\ntext Zweiter Text\n'* ]]; }
 wait_for 5 on_clipboard || fail "the text is not on the clipboard: $(clipboard)"
 wait_for 5 overlay_closed || fail "the overlay did not close after the notice"
 
+notices() { grep -c "notice: $1" "$E2E_WORK/quillmere.log" || true; }
+has_notices() { (($(notices "$1") >= $2)); }
+# session TEXT: Alt+M, the text, Ctrl+Return with the keys after it.
+session() {
+    local text=$1; shift
+    xdotool key alt+m
+    wait_for 10 overlay_open || fail "Alt+M did not open the overlay for '$text'"
+    sleep 0.3
+    xdotool type --delay 15 "$text"
+    xdotool key ctrl+Return "$@"
+}
+on_clipboard_now() { [[ $'\n'$(clipboard)$'\n' == *$'\ntext '"$1"$'\n'* ]]; }
+
+# The target window closes during the session and nothing else comes to
+# the front: said at once, not found out by a paste that goes nowhere.
+xdotool windowminimize --sync "$(editor_window)"
+xdotool windowactivate --sync "$(other_window)"
+other=$(other_window)
+xdotool key alt+m
+wait_for 10 overlay_open || fail "Alt+M did not open the overlay over the closing window"
+sleep 0.3
+xdotool type --delay 15 "Dritter Text"
+xdotool windowkill "$other"
+sleep 0.3
+xdotool key ctrl+Return
+wait_for 2 has_notices "Die App im Hintergrund hat gewechselt" 2 || fail "no notice about the closed window"
+wait_for 5 on_clipboard_now "Dritter Text" || fail "the third text is not on the clipboard: $(clipboard)"
+wait_for 5 overlay_closed || fail "the overlay did not close after the closed window's notice"
+
+# A key still held when the paste is due: nothing is typed, and the user
+# hears of it after the overlay has gone.
+xdotool windowactivate --sync "$(editor_window)"
+session "Vierter Text" keydown shift
+wait_for 10 has_notices "Einfügen hat nicht geklappt" 1 || { xdotool keyup shift; fail "no notice about the failed paste"; }
+xdotool keyup shift
+on_clipboard_now "Vierter Text" || fail "the fourth text is not on the clipboard: $(clipboard)"
+xdotool key ctrl+s
+sleep 0.3
+[[ $(cat "$target_file") != *"Vierter Text"* ]] || fail "the fourth text was typed after all"
+
+# A bare desktop (no window active): the application left behind is no
+# target; the text stays on the clipboard.
+xdotool windowminimize --sync "$(editor_window)"
+no_active_window() { [[ $(xprop -root _NET_ACTIVE_WINDOW) =~ (0x0|not found)$ ]]; }
+wait_for 5 no_active_window || fail "a window is still active: $(xprop -root _NET_ACTIVE_WINDOW)"
+session "Fünfter Text"
+wait_for 5 has_notices "Kein Fenster im Hintergrund" 1 || fail "no notice about the bare desktop"
+wait_for 5 on_clipboard_now "Fünfter Text" || fail "the fifth text is not on the clipboard: $(clipboard)"
+wait_for 5 overlay_closed || fail "the overlay did not close on the bare desktop"
+[[ $(cat "$target_file") != *"Fünfter Text"* ]] || fail "the fifth text went into the left editor"
+
 echo "delivery: 1 passed, 0 failed"

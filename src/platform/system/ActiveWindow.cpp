@@ -117,6 +117,21 @@ std::optional<FrontmostApplication> ActiveWindow::current()
     return application(window);
 }
 
+std::optional<FrontmostApplication> ActiveWindow::sessionTarget() const
+{
+    if (!activeWindow())
+        return std::nullopt;
+    return m_frontmost;
+}
+
+bool ActiveWindow::exists(uint32_t window)
+{
+    xcb_connection_t *c = X11Connection::connection();
+    if (!c || !window)
+        return false;
+    return bool(xcbReply(xcb_get_window_attributes_reply, c, xcb_get_window_attributes(c, window)));
+}
+
 uint32_t ActiveWindow::activeWindow()
 {
     const uint32_t root = X11Connection::rootWindow();

@@ -21,6 +21,10 @@ public:
     // The application last active that is not this program: what a focus
     // session pastes into, unchanged while the overlay has the focus.
     std::optional<FrontmostApplication> frontmost() const { return m_frontmost; }
+    // What a focus session opened now pastes into: the application in front,
+    // none on a bare desktop (no window active), where the last application
+    // is one the user has left.
+    std::optional<FrontmostApplication> sessionTarget() const;
 
     // _NET_ACTIVE_WINDOW now; 0 when no window is active.
     static uint32_t activeWindow();
@@ -29,6 +33,8 @@ public:
     // gone, whose id the server has since given to another one.
     static bool isInFront(uint32_t window);
     static FrontmostApplication application(uint32_t window);
+    // Whether the window still exists (a closed one is gone at once).
+    static bool exists(uint32_t window);
     // Asks the window manager to activate the window, as a pager does for a
     // click of the user's.
     static void activate(uint32_t window);
