@@ -34,7 +34,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     constexpr int kRuns = 20;
     auto manuscript = std::make_shared<Manuscript>(QStringLiteral("bench"), QStringLiteral("Ein Satz, der schon da ist."),
-                                                   [](const QString &) {});
+                                                   [](const QString &) { return true; });
     FocusOverlay overlay(Mood::winter(), manuscript);
     bool shown = false;
     QObject::connect(&overlay, &FocusOverlay::shown, [&] { shown = true; });

@@ -134,7 +134,7 @@ void TestManuscript::failedSaveIsLoggedAndHarmsNothing()
     blocker.write("someone else's file");
     blocker.close();
     QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^Quillmere: saving the draft failed: ")));
-    Draft::save(QStringLiteral("Text"));
+    QVERIFY(!Draft::save(QStringLiteral("Text")));
     QVERIFY(blocker.open(QIODevice::ReadOnly));
     QCOMPARE(blocker.readAll(), QByteArray("someone else's file"));
     QCOMPARE(Draft::load(), QString());
@@ -153,7 +153,7 @@ void TestManuscript::caretOfNewManuscript()
 {
     QFETCH(QString, text);
     QFETCH(int, caret);
-    Manuscript manuscript(QStringLiteral("x"), text, [](const QString &) {});
+    Manuscript manuscript(QStringLiteral("x"), text, [](const QString &) { return true; });
     QCOMPARE(manuscript.selection.location, caret);
     QCOMPARE(manuscript.selection.length, 0);
 }
@@ -161,7 +161,10 @@ void TestManuscript::caretOfNewManuscript()
 void TestManuscript::replaceText()
 {
     QStringList stored;
-    Manuscript manuscript(QStringLiteral("/doc.md"), QStringLiteral("- [ ] a"), [&](const QString &t) { stored << t; });
+    Manuscript manuscript(QStringLiteral("/doc.md"), QStringLiteral("- [ ] a"), [&](const QString &t) {
+        stored << t;
+        return true;
+    });
     manuscript.history().record({0, "", "x"}, QStringLiteral("Tippen"), UndoHistory::Joining::Typing, 0);
 
     manuscript.replaceText(QStringLiteral("- [ ] a"));

@@ -13,13 +13,16 @@ namespace {
 struct Stores
 {
     QStringList texts;
+    bool fail = false;
 };
 
 std::shared_ptr<Manuscript> manuscript(const QString &id, const QString &text, Stores *stores = nullptr)
 {
     return std::make_shared<Manuscript>(id, text, [stores](const QString &t) {
-        if (stores)
-            stores->texts << t;
+        if (!stores)
+            return true;
+        stores->texts << t;
+        return !stores->fail;
     });
 }
 
@@ -44,6 +47,7 @@ private Q_SLOTS:
     void hintsShowKeyCaps();
     void switcherWithHiddenMood();
     void hintsHideWhileTypingAndReturn();
+    void failedSaveIsToldOncePerShowing();
 
 private:
     void showAndWait();
@@ -243,6 +247,30 @@ void TestFocusOverlay::hintsHideWhileTypingAndReturn()
     hints.typingActivity();
     hints.stop();
     QVERIFY(!hints.isWaitingToReturn());
+}
+
+void TestFocusOverlay::failedSaveIsToldOncePerShowing()
+{
+    m_stores.fail = true;
+    showAndWait();
+    QTest::keyClicks(m_overlay->textView(), QStringLiteral("a"));
+    QTRY_COMPARE(m_stores.texts.size(), 1);
+    QVERIFY(m_overlay->notice()->isVisible());
+    QCOMPARE(m_overlay->notice()->text(), FocusOverlay::notSavedNotice());
+    m_overlay->hideNotice();
+    QTRY_VERIFY(!m_overlay->notice()->isVisible());
+    // Every later save fails too, without another word this time.
+    QTest::keyClicks(m_overlay->textView(), QStringLiteral("b"));
+    QTRY_COMPARE(m_stores.texts.size(), 2);
+    QVERIFY(!m_overlay->notice()->isVisible());
+    // The next showing says it again.
+    bool hidden = false;
+    m_overlay->hide([&] { hidden = true; });
+    QTRY_VERIFY(hidden);
+    showAndWait();
+    QTest::keyClicks(m_overlay->textView(), QStringLiteral("c"));
+    QTRY_VERIFY(m_overlay->notice()->isVisible());
+    QCOMPARE(m_overlay->notice()->text(), FocusOverlay::notSavedNotice());
 }
 
 QTEST_MAIN(TestFocusOverlay)

@@ -194,8 +194,8 @@ void TestFocusTextView::keystrokeClicks()
 void TestFocusTextView::undoAcrossManuscriptSwitch()
 {
     FocusTextView *view = m_host->view;
-    Manuscript a(QStringLiteral("a"), QString(), [](const QString &) {});
-    Manuscript b(QStringLiteral("b"), QStringLiteral("B:"), [](const QString &) {});
+    Manuscript a(QStringLiteral("a"), QString(), [](const QString &) { return true; });
+    Manuscript b(QStringLiteral("b"), QStringLiteral("B:"), [](const QString &) { return true; });
     auto show = [&](Manuscript &m) {
         view->setHistory(&m.history());
         view->loadText(m.text, m.selection.location);

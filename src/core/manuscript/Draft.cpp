@@ -46,14 +46,21 @@ QString load()
     return {};
 }
 
-void save(const QString &text)
+bool save(const QString &text)
 {
     const QString target = path();
-    if (target.isEmpty())
-        return;
+    if (target.isEmpty()) {
+        Log::line(QStringLiteral("saving the draft failed: no data folder"));
+        return false;
+    }
     if (text.isEmpty()) {
-        QFile::remove(target);
-        return;
+        QFile file(target);
+        // An old draft left behind would come back after the user cleared it.
+        if (file.exists() && !file.remove()) {
+            Log::line(QStringLiteral("deleting the draft %1 failed: %2").arg(target, file.errorString()));
+            return false;
+        }
+        return true;
     }
     const QString folder = QFileInfo(target).absolutePath();
     QString error;
@@ -64,8 +71,10 @@ void save(const QString &text)
         if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
             error = file.errorString();
     }
-    if (!error.isEmpty())
-        Log::line(QStringLiteral("saving the draft failed: %1").arg(error));
+    if (error.isEmpty())
+        return true;
+    Log::line(QStringLiteral("saving the draft failed: %1").arg(error));
+    return false;
 }
 
 }

@@ -12,7 +12,8 @@ QString path();
 // or is not valid UTF-8 is moved aside ("Entwurf.txt.unreadable", numbered
 // when that exists) and reads as empty.
 QString load();
-// Writes atomically; an empty text deletes the file. Failures are logged.
-void save(const QString &text);
+// Writes atomically; an empty text deletes the file. False (and logged)
+// when the file could not be written or deleted.
+bool save(const QString &text);
 
 }

@@ -18,7 +18,8 @@ public:
         qsizetype length = 0;
     };
 
-    using Store = std::function<void(const QString &)>;
+    // Writes the text; false when it could not be kept.
+    using Store = std::function<bool(const QString &)>;
 
     Manuscript(QString id, QString text, Store store);
 
@@ -30,7 +31,7 @@ public:
     Selection selection; // only the location is used when shown again
     UndoHistory &history() const { return *m_history; }
 
-    void store() const { m_store(text); }
+    bool store() const { return m_store(text); }
     // A change from outside the editor: the old undo steps no longer fit.
     void replaceText(const QString &newText);
 

@@ -175,12 +175,20 @@ void FocusOverlay::open(std::shared_ptr<Manuscript> manuscript)
     load(m_manuscript);
 }
 
+QString FocusOverlay::notSavedNotice()
+{
+    return QStringLiteral("Der Text lässt sich gerade nicht sichern – er bleibt nur, solange Quillmere läuft.");
+}
+
 void FocusOverlay::saveDraft()
 {
     m_draftSave->stop();
     m_saveSchedule.saved();
     m_manuscript->text = m_textView->text();
-    m_manuscript->store();
+    if (!m_manuscript->store() && m_visible && !m_toldNotSaved) {
+        m_toldNotSaved = true;
+        showNotice(notSavedNotice());
+    }
 }
 
 void FocusOverlay::scheduleDraftSave()
@@ -219,6 +227,7 @@ void FocusOverlay::show()
     if (m_visible)
         return;
     m_visible = true;
+    m_toldNotSaved = false;
     const Palette palette = currentPalette();
     apply(palette);
 

@@ -68,6 +68,9 @@ public:
     bool isIdle() const;
     bool isDraftSavePending() const { return m_saveSchedule.isPending(); }
 
+    // Shown once a showing when the text cannot be written.
+    static QString notSavedNotice();
+
     // The serif or monospaced writing font of a mood.
     static QFont font(const Mood &mood);
 
@@ -94,6 +97,7 @@ private:
     Mood m_mood;
     std::shared_ptr<Manuscript> m_manuscript;
     bool m_visible = false;
+    bool m_toldNotSaved = false;
     QString m_commitLabel = QStringLiteral("Einfügen");
     QString m_cancelLabel = QStringLiteral("Beiseitelegen");
     QColor m_hintColor;
