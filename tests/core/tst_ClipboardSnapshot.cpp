@@ -10,12 +10,52 @@ class TestClipboardSnapshot : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void formatOfTarget_data();
+    void formatOfTarget();
     void capture_data();
     void capture();
     void offersTheSameContentsAgain();
     void ownImageIsKeptAsPng();
     void noContentsIsAnEmptySnapshot();
 };
+
+void TestClipboardSnapshot::formatOfTarget_data()
+{
+    QTest::addColumn<QStringList>("offered");
+    QTest::addColumn<QStringList>("kept"); // target=format, in offered order
+
+    const QStringList meta{"TARGETS", "MULTIPLE", "TIMESTAMP", "SAVE_TARGETS", "DELETE", "PIXMAP"};
+    QTest::newRow("a toolkit's text") << QStringList{"TARGETS", "UTF8_STRING", "TEXT", "STRING", "text/plain",
+                                                     "text/plain;charset=utf-8", "COMPOUND_TEXT"}
+                                      << QStringList{"UTF8_STRING=text/plain", "text/plain;charset=utf-8"};
+    QTest::newRow("only Latin-1") << QStringList{"STRING", "TEXT"} << QStringList{"STRING=text/plain"};
+    QTest::newRow("text/plain without UTF8_STRING") << QStringList{"text/plain", "STRING"}
+                                                    << QStringList{"text/plain=text/plain"};
+    QTest::newRow("image and files") << QStringList{"image/png", "x-special/gnome-copied-files", "_NETSCAPE_URL"}
+                                     << QStringList{"image/png=image/png",
+                                                    "x-special/gnome-copied-files=x-special/gnome-copied-files",
+                                                    "_NETSCAPE_URL=_NETSCAPE_URL"};
+    QTest::newRow("nothing but meta") << meta << QStringList{};
+}
+
+void TestClipboardSnapshot::formatOfTarget()
+{
+    QFETCH(QStringList, offered);
+    QFETCH(QStringList, kept);
+    QStringList result;
+    for (const QString &target : offered) {
+        if (const std::optional<QString> format = ClipboardSnapshot::formatOfTarget(target, offered))
+            result << (target == *format ? target : target + QLatin1Char('=') + *format);
+    }
+    QStringList expected;
+    for (const QString &entry : kept) {
+        const QStringList parts = entry.split(QLatin1Char('='));
+        expected << (parts.at(0) == parts.at(1) ? parts.at(0) : entry);
+    }
+    QCOMPARE(result, expected);
+    QCOMPARE(ClipboardSnapshot::dataOfTarget(QStringLiteral("STRING"), QByteArray("Gr\xfc\xdf")),
+             QByteArray("Gr\xc3\xbc\xc3\x9f"));
+}
 
 void TestClipboardSnapshot::capture_data()
 {

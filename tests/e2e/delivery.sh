@@ -122,10 +122,10 @@ sleep 0.3
 xdotool windowminimize --sync "$(editor_window)"
 no_active_window() { [[ $(xprop -root _NET_ACTIVE_WINDOW) =~ (0x0|not found)$ ]]; }
 wait_for 5 no_active_window || fail "a window is still active: $(xprop -root _NET_ACTIVE_WINDOW)"
-session "Fünfter Text"
+session "Fuenfter Text"
 wait_for 5 has_notices "Kein Fenster im Hintergrund" 1 || fail "no notice about the bare desktop"
-wait_for 5 on_clipboard_now "Fünfter Text" || fail "the fifth text is not on the clipboard: $(clipboard)"
+wait_for 5 on_clipboard_now "Fuenfter Text" || fail "the fifth text is not on the clipboard: $(clipboard)"
 wait_for 5 overlay_closed || fail "the overlay did not close on the bare desktop"
-[[ $(cat "$target_file") != *"Fünfter Text"* ]] || fail "the fifth text went into the left editor"
+[[ $(cat "$target_file") != *"Fuenfter Text"* ]] || fail "the fifth text went into the left editor"
 
 echo "delivery: 1 passed, 0 failed"

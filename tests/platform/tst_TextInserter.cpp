@@ -6,10 +6,12 @@
 #include "support/Desktop.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <X11/keysym.h>
 
@@ -33,6 +35,7 @@ private Q_SLOTS:
     void emptyClipboardIsPutBackEmpty();
     void waitsUntilModifiersAreReleased();
     void targetThatNeverBecomesActiveGetsNothing();
+    void muteClipboardOwnerHoldsNothingUp();
 
 private:
     XTestTrust m_trust;
@@ -157,6 +160,38 @@ void TestTextInserter::targetThatNeverBecomesActiveGetsNothing()
     // front, it would show before this key.
     FakeKeyboard::tap(XK_x);
     QCOMPARE(front.next(QStringLiteral("text ")), QStringLiteral("x"));
+    const QStringList seen = clipboardAsSeenByAnotherClient();
+    QVERIFY2(seen.contains(QStringLiteral("text ") + kText.section(QLatin1Char('\n'), 0, 0)), qPrintable(seen.join('|')));
+}
+
+// An owner that takes the clipboard and never answers: the paste goes ahead
+// once the budget is spent, the program answers all the while, and our
+// text stays on the clipboard since there is nothing to put back.
+void TestTextInserter::muteClipboardOwnerHoldsNothingUp()
+{
+    Peer owner(QStringLiteral(XPEER), {QStringLiteral("mute-clipboard")});
+    QVERIFY(owner.next(QStringLiteral("owning")));
+    Peer target(QStringLiteral(PASTE_TARGET), {QStringLiteral("target")});
+    const uint32_t targetWindow = windowOf(target);
+    QVERIFY(bringToFront(targetWindow));
+
+    TextInserter inserter(m_trust);
+    QSignalSpy restored(&inserter, &TextInserter::restoreFinished);
+    int ticks = 0;
+    QTimer heartbeat;
+    connect(&heartbeat, &QTimer::timeout, this, [&] { ++ticks; });
+    heartbeat.start(20);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(QCoro::waitFor(inserter.insert(kText, targetWindow)), TextInserter::Outcome::Pasted);
+    const qint64 took = clock.elapsed();
+    qInfo("pasted %lld ms after the request, with a mute clipboard owner", took);
+    // The event loop ran through the whole wait for the owner.
+    QVERIFY2(ticks >= int(took / 20 / 3), qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(took)));
+    QCOMPARE(target.next(QStringLiteral("text ")), kTextAsPrinted);
+
+    QVERIFY(restored.wait());
+    QCOMPARE(restored.first().first().toBool(), false);
     const QStringList seen = clipboardAsSeenByAnotherClient();
     QVERIFY2(seen.contains(QStringLiteral("text ") + kText.section(QLatin1Char('\n'), 0, 0)), qPrintable(seen.join('|')));
 }

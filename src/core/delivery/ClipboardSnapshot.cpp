@@ -64,6 +64,31 @@ bool ClipboardSnapshot::isMetaTarget(const QString &format)
     return meta.contains(format);
 }
 
+std::optional<QString> ClipboardSnapshot::formatOfTarget(const QString &target, const QStringList &offered)
+{
+    static const QString utf8 = QStringLiteral("UTF8_STRING");
+    static const QString latin1 = QStringLiteral("STRING");
+    static const QString plain = QStringLiteral("text/plain");
+    if (isMetaTarget(target))
+        return std::nullopt;
+    if (target == QLatin1String("TEXT") || target == QLatin1String("COMPOUND_TEXT"))
+        return std::nullopt;
+    if (target == utf8)
+        return plain;
+    if (target == plain)
+        return offered.contains(utf8) ? std::nullopt : std::optional<QString>(plain);
+    if (target == latin1)
+        return offered.contains(plain) || offered.contains(utf8) ? std::nullopt : std::optional<QString>(plain);
+    return target;
+}
+
+QByteArray ClipboardSnapshot::dataOfTarget(const QString &target, const QByteArray &data)
+{
+    if (target == QLatin1String("STRING"))
+        return QString::fromLatin1(data).toUtf8();
+    return data;
+}
+
 QMimeData *ClipboardSnapshot::toMimeData() const
 {
     auto *contents = new QMimeData;

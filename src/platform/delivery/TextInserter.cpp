@@ -5,7 +5,6 @@
 #include "platform/system/ActiveWindow.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Keyboard.h"
-#include "platform/x11/XcbReply.h"
 
 #include <QClipboard>
 #include <QDeadlineTimer>
@@ -31,15 +30,6 @@ constexpr auto kPollInterval = 20ms;
 // the text is left on the clipboard instead.
 constexpr auto kModifierPatience = 5s;
 constexpr auto kActivationPatience = 1s;
-constexpr int kSnapshotAttempts = 3;
-
-uint32_t clipboardOwner()
-{
-    xcb_connection_t *c = X11Connection::connection();
-    const auto reply = xcbReply(xcb_get_selection_owner_reply, c,
-                                xcb_get_selection_owner(c, X11Connection::atom("CLIPBOARD")));
-    return reply ? reply->owner : XCB_NONE;
-}
 
 // Ctrl+V while Alt is still down from the hot key would be Ctrl+Alt+V.
 QCoro::Task<bool> modifiersReleased()
@@ -95,6 +85,7 @@ bool postPaste()
 TextInserter::TextInserter(const AccessibilityTrust &trust, QObject *parent)
     : QObject(parent)
     , m_trust(trust)
+    , m_reader(new ClipboardReader(this))
 {
     connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this](QClipboard::Mode mode) {
         if (mode == QClipboard::Clipboard)
@@ -110,14 +101,16 @@ QCoro::Task<TextInserter::Outcome> TextInserter::insert(QString text, uint32_t t
         co_return Outcome::NotTrusted;
     }
 
-    std::optional<ClipboardSnapshot> previous = previousContents();
+    const QPointer<TextInserter> self(this);
+    std::optional<ClipboardSnapshot> previous = co_await previousContents();
+    if (!self)
+        co_return Outcome::TargetNotActive;
     auto *contents = new QMimeData;
     contents->setText(text);
     contents->setData(QString::fromLatin1(transientMarker), QByteArrayLiteral("secret"));
     clipboard->setMimeData(contents);
     const quint64 changeCount = m_changeCount;
 
-    const QPointer<TextInserter> self(this);
     if (!co_await modifiersReleased()) {
         Log::line(QStringLiteral("a modifier key stayed down; the text stays on the clipboard"));
         co_return Outcome::ModifiersHeld;
@@ -135,7 +128,7 @@ QCoro::Task<TextInserter::Outcome> TextInserter::insert(QString text, uint32_t t
     co_return Outcome::Pasted;
 }
 
-std::optional<ClipboardSnapshot> TextInserter::previousContents()
+QCoro::Task<std::optional<ClipboardSnapshot>> TextInserter::previousContents()
 {
     // A paste less than 0.6 s ago left our last text on the clipboard; the
     // user's own contents are still in that paste's snapshot.
@@ -144,20 +137,14 @@ std::optional<ClipboardSnapshot> TextInserter::previousContents()
         m_pending.reset();
         Q_EMIT restoreFinished(false);
         if (pending.snapshot && pending.changeCount == m_changeCount)
-            return pending.snapshot;
+            co_return pending.snapshot;
     }
-
+    // Our own contents are at hand; another owner is asked without
+    // holding up the program.
     QClipboard *clipboard = QGuiApplication::clipboard();
-    for (int attempt = 0; attempt < kSnapshotAttempts; ++attempt) {
-        const uint32_t owner = clipboardOwner();
-        const quint64 changeCount = m_changeCount;
-        ClipboardSnapshot snapshot = ClipboardSnapshot::capture(clipboard->mimeData(QClipboard::Clipboard));
-        // A snapshot that spans two owners belongs to neither.
-        if (owner == clipboardOwner() && changeCount == m_changeCount)
-            return snapshot;
-    }
-    Log::line(QStringLiteral("the clipboard kept changing while it was saved; it is not put back after the paste"));
-    return std::nullopt;
+    if (clipboard->ownsClipboard())
+        co_return ClipboardSnapshot::capture(clipboard->mimeData(QClipboard::Clipboard));
+    co_return co_await m_reader->read(m_budget);
 }
 
 void TextInserter::scheduleRestore(std::optional<ClipboardSnapshot> snapshot, quint64 changeCount)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/delivery/ClipboardSnapshot.h"
+#include "platform/delivery/ClipboardReader.h"
 
 #include <QObject>
 #include <QString>
@@ -13,7 +14,9 @@ class AccessibilityTrust;
 // Delivers a finished text into another application: the text goes on the
 // clipboard, the target window is brought to the front and gets Ctrl+V
 // through XTest, and 0.6 s later the previous clipboard comes back unless
-// someone wrote to the clipboard in between.
+// someone wrote to the clipboard in between. Saving the previous contents
+// has a budget (see ClipboardReader); what does not arrive in time is not
+// put back, and the text is pasted all the same.
 class TextInserter : public QObject
 {
     Q_OBJECT
@@ -37,6 +40,9 @@ public:
 
     explicit TextInserter(const AccessibilityTrust &trust, QObject *parent = nullptr);
 
+    // How long the previous contents are waited for (tests shorten it).
+    void setSnapshotBudget(ClipboardReader::Budget budget) { m_budget = budget; }
+
     // `target` is the X window to paste into (FrontmostApplication::window).
     QCoro::Task<Outcome> insert(QString text, uint32_t target);
 
@@ -59,10 +65,12 @@ private:
         quint64 id;
     };
 
-    std::optional<ClipboardSnapshot> previousContents();
+    QCoro::Task<std::optional<ClipboardSnapshot>> previousContents();
     void scheduleRestore(std::optional<ClipboardSnapshot> snapshot, quint64 changeCount);
 
     const AccessibilityTrust &m_trust;
+    ClipboardReader *m_reader;
+    ClipboardReader::Budget m_budget;
     // Bumped on every change of the clipboard's owner, our own writes included.
     quint64 m_changeCount = 0;
     quint64 m_lastRestoreId = 0;

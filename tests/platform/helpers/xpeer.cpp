@@ -6,6 +6,8 @@
 //   xpeer window [--pid N] [--machine NAME]
 //                        maps a window with these properties (none by
 //                        default) and prints "window ID"
+//   xpeer mute-clipboard takes the clipboard and never answers a request
+//                        for it; prints "owning"
 // Either way it then waits until its standard input closes.
 #include <xcb/xcb.h>
 
@@ -80,6 +82,20 @@ int window(xcb_connection_t *c, const xcb_screen_t *screen, int argc, char **arg
     return 0;
 }
 
+int muteClipboard(xcb_connection_t *c, const xcb_screen_t *screen)
+{
+    const xcb_window_t w = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_set_selection_owner(c, w, atom(c, "CLIPBOARD"), XCB_CURRENT_TIME);
+    xcb_get_selection_owner_reply_t *owner =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom(c, "CLIPBOARD")), nullptr);
+    const bool owning = owner && owner->owner == w;
+    free(owner);
+    std::printf(owning ? "owning\n" : "refused\n");
+    return 0;
+}
+
 }
 
 int main(int argc, char **argv)
@@ -93,8 +109,9 @@ int main(int argc, char **argv)
         xcb_screen_next(&screens);
 
     const std::string mode = argv[1];
-    const int result = mode == "grab" ? grab(c, screens.data->root, argc - 2, argv + 2)
-                                      : window(c, screens.data, argc - 2, argv + 2);
+    const int result = mode == "grab"             ? grab(c, screens.data->root, argc - 2, argv + 2)
+        : mode == "mute-clipboard"                ? muteClipboard(c, screens.data)
+                                                  : window(c, screens.data, argc - 2, argv + 2);
     std::fflush(stdout);
     char buffer[64];
     while (read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
