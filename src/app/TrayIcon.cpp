@@ -1,17 +1,14 @@
 #include "TrayIcon.h"
 
 #include "core/brand/BrandMark.h"
+#include "core/log/Log.h"
 #include "platform/system/DesktopAppearance.h"
 
 #include <QCursor>
 #include <QIcon>
-#include <QLoggingCategory>
 #include <QMenu>
 #include <QPixmap>
 #include <QSystemTrayIcon>
-
-// Lists the notices shown (enable with QT_LOGGING_RULES).
-Q_LOGGING_CATEGORY(lcTrayNotice, "quillmere.notice", QtWarningMsg)
 
 TrayIcon::TrayIcon(QMenu *menu, QObject *parent)
     : QObject(parent)
@@ -32,7 +29,7 @@ TrayIcon::TrayIcon(QMenu *menu, QObject *parent)
 
 void TrayIcon::showNotice(const QString &text)
 {
-    qCDebug(lcTrayNotice).noquote() << "notice:" << text;
+    qCDebug(lcNotice).noquote() << "notice:" << text;
     m_icon->showMessage(QStringLiteral("Quillmere"), text, QSystemTrayIcon::Information, 6000);
 }
 

@@ -2,6 +2,7 @@
 
 Q_LOGGING_CATEGORY(lcQuillmere, "app.quillmere.Quillmere")
 Q_LOGGING_CATEGORY(lcMedia, "app.quillmere.Quillmere.focus.media")
+Q_LOGGING_CATEGORY(lcNotice, "quillmere.notice", QtWarningMsg)
 
 namespace Log {
 

@@ -1,5 +1,6 @@
 #include "FocusOverlay.h"
 
+#include "core/log/Log.h"
 #include "core/overlay/FrostedBackdrop.h"
 #include "core/overlay/OverlayHints.h"
 #include "core/overlay/OverlayLayout.h"
@@ -15,14 +16,11 @@
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QPixmap>
 #include <QPropertyAnimation>
 #include <QScreen>
 #include <QTimer>
 
-// Lists the notices shown (enable with QT_LOGGING_RULES).
-Q_LOGGING_CATEGORY(lcNotice, "quillmere.notice", QtWarningMsg)
 
 namespace {
 
