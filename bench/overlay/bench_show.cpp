@@ -1,9 +1,12 @@
 // Shows and hides the focus overlay repeatedly and prints the time from the
-// request to every panel mapped with its first frame painted; then checks
-// that nothing (timer or animation) is left running while it is hidden.
-// Run it through show.sh, which gives it a 1440x900 X server.
+// request to every panel mapped with its first frame painted, the first
+// showing apart from the later ones; then checks that nothing (timer or
+// animation) is left running while it is hidden.
+// Run it through show.sh, which gives it a 1440x900 X server:
+//   show.sh build/bench/bench_overlay_show [draft size in KB, default: one sentence]
 
 #include "../support/Percentile.h"
+#include "../support/SampleMarkdown.h"
 #include "ui/overlay/FocusOverlay.h"
 
 #include <QApplication>
@@ -33,9 +36,13 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     constexpr int kRuns = 20;
-    auto manuscript = std::make_shared<Manuscript>(QStringLiteral("bench"), QStringLiteral("Ein Satz, der schon da ist."),
-                                                   [](const QString &) { return true; });
+    const int draftKb = app.arguments().value(1).toInt();
+    const QString draft = draftKb > 0 ? sampleMarkdown(draftKb * 1024) : QStringLiteral("Ein Satz, der schon da ist.");
+    QElapsedTimer made;
+    made.start();
+    auto manuscript = std::make_shared<Manuscript>(QStringLiteral("bench"), draft, [](const QString &) { return true; });
     FocusOverlay overlay(Mood::winter(), manuscript);
+    const double makeMs = made.nsecsElapsed() / 1e6;
     bool shown = false;
     QObject::connect(&overlay, &FocusOverlay::shown, [&] { shown = true; });
 
@@ -56,9 +63,12 @@ int main(int argc, char *argv[])
         spin([] { return false; }, 50);
     }
     const QSize screen = QGuiApplication::primaryScreen()->size();
-    std::printf("screen %dx%d, %d showings, request to every panel painted:\n", screen.width(), screen.height(), kRuns);
-    std::printf("median %.1f ms   p95 %.1f ms   max %.1f ms\n", percentile(ms, 0.5), percentile(ms, 0.95),
-                percentile(ms, 1));
+    std::printf("screen %dx%d, draft %lld characters, overlay made in %.1f ms\n", screen.width(), screen.height(),
+                qlonglong(draft.size()), makeMs);
+    std::printf("request to every panel painted, first showing: %.1f ms\n", ms.front());
+    ms.erase(ms.begin());
+    std::printf("the %d later showings: median %.1f ms   p95 %.1f ms   max %.1f ms\n", kRuns - 1,
+                percentile(ms, 0.5), percentile(ms, 0.95), percentile(ms, 1));
     const bool idle = spin([&] { return overlay.isIdle(); }, 2000);
     std::printf("left running while hidden: %s\n", idle ? "nothing" : "timers or animations");
     return idle ? 0 : 1;

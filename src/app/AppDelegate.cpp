@@ -25,6 +25,7 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
 
 Q_LOGGING_CATEGORY(lcInstance, "quillmere.instance", QtWarningMsg)
@@ -76,9 +77,11 @@ void AppDelegate::applicationDidFinishLaunching()
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
     // The desktop session ends: save before it may kill us.
     connect(qApp, &QGuiApplication::commitDataRequest, this, &AppDelegate::applicationWillTerminate);
-    session().configureDictation();
-    m_updater->start();
+    // The shortcut first: nothing slow may stand between the tray icon and a working Alt+M.
     registerShortcutAtLaunch();
+    m_updater->start();
+    // The draft is loaded once the event loop runs, after the tray icon has shown.
+    QTimer::singleShot(0, this, [this] { session().configureDictation(); });
 }
 
 void AppDelegate::registerShortcutAtLaunch()

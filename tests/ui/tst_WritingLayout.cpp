@@ -53,6 +53,7 @@ private Q_SLOTS:
     void editsMatchAFullLayout_data();
     void editsMatchAFullLayout();
     void hitTestFindsPositions();
+    void insetsMoveTheTextOnly();
 };
 
 void TestWritingLayout::paragraphMetrics()
@@ -125,6 +126,32 @@ void TestWritingLayout::hitTestFindsPositions()
     }
     // Below the text: the end.
     QCOMPARE(f.layout->hitTest(QPointF(5, 1e6), Qt::FuzzyHit), f.document.lastBlock().position());
+}
+
+// Room above and below shifts every paragraph and the size by exactly the
+// insets; where a position is stays where it was, relative to its paragraph.
+void TestWritingLayout::insetsMoveTheTextOnly()
+{
+    Fixture f(paragraphs(30));
+    const QList<QRectF> before = f.blockRects();
+    const QSizeF size = f.layout->documentSize();
+    const QTextBlock fifth = f.document.findBlockByNumber(5);
+    const QPointF inFifth = before.at(5).topLeft() + QPointF(40, 5);
+    const int position = f.layout->hitTest(inFifth, Qt::FuzzyHit);
+    int sizeSignals = 0;
+    connect(f.layout, &QAbstractTextDocumentLayout::documentSizeChanged, this, [&] { ++sizeSignals; });
+
+    f.layout->setVerticalInsets(120, 300);
+    QCOMPARE(sizeSignals, 1);
+    QCOMPARE(f.layout->documentSize(), size + QSizeF(0, 420));
+    const QList<QRectF> after = f.blockRects();
+    for (qsizetype i = 0; i < before.size(); ++i)
+        QCOMPARE(after.at(i), before.at(i).translated(0, 120));
+    QCOMPARE(f.layout->hitTest(inFifth + QPointF(0, 120), Qt::FuzzyHit), position);
+    QVERIFY(position > fifth.position());
+    // The same insets again change nothing.
+    f.layout->setVerticalInsets(120, 300);
+    QCOMPARE(sizeSignals, 1);
 }
 
 QTEST_MAIN(TestWritingLayout)

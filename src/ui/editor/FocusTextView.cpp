@@ -48,6 +48,7 @@ FocusTextView::FocusTextView(QWidget *parent)
 {
     setAcceptRichText(false);
     auto *layout = new WritingLayout(document());
+    m_layout = layout;
     layout->setUnderlay([this](QPainter &painter, const QTextBlock &first, const QTextBlock &last) {
         m_styling.paintUnderlay(painter, first, last);
     });
@@ -176,14 +177,14 @@ TextRange FocusTextView::selectionRange() const
 void FocusTextView::setTopInset(qreal inset)
 {
     m_topInset = inset;
-    applyFrameMargins();
+    m_layout->setVerticalInsets(m_topInset, m_bottomInset);
     updateCaret();
 }
 
 void FocusTextView::setBottomInset(qreal inset)
 {
     m_bottomInset = inset;
-    applyFrameMargins();
+    m_layout->setVerticalInsets(m_topInset, m_bottomInset);
 }
 
 void FocusTextView::setLineHeightPercent(qreal percent)
@@ -246,14 +247,17 @@ void FocusTextView::paintText(QPainter &painter, const QRect &area)
     painter.restore();
 }
 
+// The side padding belongs to the frame (it narrows every line); the room
+// above and below is the layout's and costs no layout.
 void FocusTextView::applyFrameMargins()
 {
     QTextFrameFormat frame = document()->rootFrame()->frameFormat();
+    if (frame.leftMargin() == kLineFragmentPadding && frame.rightMargin() == kLineFragmentPadding
+        && frame.topMargin() == 0 && frame.bottomMargin() == 0)
+        return;
     frame.setMargin(0);
     frame.setLeftMargin(kLineFragmentPadding);
     frame.setRightMargin(kLineFragmentPadding);
-    frame.setTopMargin(m_topInset);
-    frame.setBottomMargin(m_bottomInset);
     m_edits.unrecorded([&] {
         document()->rootFrame()->setFrameFormat(frame);
         // The layout reads the margins; tell it everything moved.

@@ -11,6 +11,7 @@
 #include <optional>
 
 class DrawnCaret;
+class WritingLayout;
 
 // The one writing surface: the overlay and the docs editor both host it.
 // It owns its keys (commit, cancel, moods, dictation, clipboard and undo),
@@ -175,4 +176,5 @@ private:
     StylingScheduler m_styling;
     WritingLineScroller m_scroller;
     DrawnCaret *m_caret;
+    WritingLayout *m_layout;
 };

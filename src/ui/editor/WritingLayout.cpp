@@ -38,7 +38,18 @@ WritingLayout::WritingLayout(QTextDocument *document)
 WritingLayout::Margins WritingLayout::frameMargins() const
 {
     const QTextFrameFormat f = document()->rootFrame()->frameFormat();
-    return {f.leftMargin(), f.topMargin(), f.rightMargin(), f.bottomMargin()};
+    return {f.leftMargin(), f.topMargin() + m_insetTop, f.rightMargin(), f.bottomMargin() + m_insetBottom};
+}
+
+void WritingLayout::setVerticalInsets(qreal top, qreal bottom)
+{
+    if (top == m_insetTop && bottom == m_insetBottom)
+        return;
+    m_insetTop = top;
+    m_insetBottom = bottom;
+    m_lastSize = documentSize();
+    Q_EMIT documentSizeChanged(m_lastSize);
+    Q_EMIT update(QRectF(0, 0, qreal(INT_MAX), qreal(INT_MAX)));
 }
 
 qreal WritingLayout::contentWidth() const

@@ -28,6 +28,10 @@ public:
     using Underlay = std::function<void(QPainter &painter, const QTextBlock &first, const QTextBlock &last)>;
     void setUnderlay(Underlay underlay) { m_underlay = std::move(underlay); }
 
+    // Room above and below the text, beyond the frame's margins. It moves
+    // the text and lays out nothing again, where a new frame format would.
+    void setVerticalInsets(qreal top, qreal bottom);
+
 protected:
     void documentChanged(int position, int charsRemoved, int charsAdded) override;
 
@@ -51,6 +55,8 @@ private:
     qreal sumBefore(int blockNumber) const;
 
     Underlay m_underlay;
+    qreal m_insetTop = 0;
+    qreal m_insetBottom = 0;
     std::vector<qreal> m_heights;
     std::vector<qreal> m_tree;
     qreal m_total = 0;
