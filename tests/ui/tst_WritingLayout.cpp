@@ -54,6 +54,8 @@ private Q_SLOTS:
     void editsMatchAFullLayout();
     void hitTestFindsPositions();
     void insetsMoveTheTextOnly();
+    void aKeyRepaintsItsParagraph_data();
+    void aKeyRepaintsItsParagraph();
 };
 
 void TestWritingLayout::paragraphMetrics()
@@ -152,6 +154,33 @@ void TestWritingLayout::insetsMoveTheTextOnly()
     // The same insets again change nothing.
     f.layout->setVerticalInsets(120, 300);
     QCOMPARE(sizeSignals, 1);
+}
+
+void TestWritingLayout::aKeyRepaintsItsParagraph_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("position");
+    QTest::newRow("a text of one paragraph") << "Ein einziger Absatz, kurz." << 3;
+    QTest::newRow("its start") << "Ein einziger Absatz, kurz." << 0;
+    QTest::newRow("the last of several") << "eins\nzwei\ndrei" << 11;
+}
+
+// A key that leaves the paragraph's height as it was repaints that
+// paragraph, not the whole view.
+void TestWritingLayout::aKeyRepaintsItsParagraph()
+{
+    QFETCH(QString, text);
+    QFETCH(int, position);
+    Fixture f(text);
+    QList<QRectF> repaints;
+    connect(f.layout, &QAbstractTextDocumentLayout::update, this, [&](const QRectF &r) { repaints << r; });
+    QTextCursor cursor(&f.document);
+    cursor.setPosition(position);
+    cursor.insertText(QStringLiteral("x"));
+    QCOMPARE(repaints.size(), 1);
+    const QRectF paragraph = f.layout->blockBoundingRect(cursor.block());
+    QCOMPARE(repaints.first().top(), paragraph.top());
+    QCOMPARE(repaints.first().bottom(), paragraph.bottom());
 }
 
 QTEST_MAIN(TestWritingLayout)

@@ -155,7 +155,9 @@ void WritingLayout::documentChanged(int position, int charsRemoved, int charsAdd
     QTextBlock last = doc->findBlock(position + charsAdded);
     if (!last.isValid())
         last = doc->lastBlock();
-    const bool whole = first.blockNumber() <= 0 && last == doc->lastBlock();
+    // A new text, or all of it marked dirty; not an edit of a text that
+    // happens to be one paragraph long.
+    const bool whole = position == 0 && charsAdded >= doc->characterCount() - 1;
 
     qreal repaintFrom = 0;
     bool shifted = true;
