@@ -117,5 +117,10 @@ int main(int argc, char *argv[])
     print("on the third line", typeAt(view, view.document()->findBlockByNumber(2).position() + 5));
     if (styling)
         std::printf("  typed paragraph styled: %s\n", caretParagraphStyled(view) ? "yes" : "no");
+
+    // A new note: one paragraph that grows with every key.
+    view.loadText(QString(), 0);
+    QApplication::processEvents();
+    print("into an empty text", typeAt(view, 0));
     return 0;
 }
