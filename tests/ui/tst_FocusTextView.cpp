@@ -2,12 +2,14 @@
 #include "ui/StylingProbe.h"
 #include "ui/editor/FocusTextView.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
+#include <QtMath>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -61,6 +63,8 @@ private Q_SLOTS:
     void commandKeys_data();
     void commandKeys();
     void escapeDuringCompositionEndsIt();
+    void realHeightsAboveMoveNothing();
+    void jumpsToTheEndAndBack();
     void lineSeparatorsNeverEnter_data();
     void lineSeparatorsNeverEnter();
     void keystrokeClicks_data();
@@ -514,6 +518,66 @@ void TestFocusTextView::blinkRepaintsOnlyTheCaret()
     view->clearFocus();
     QVERIFY(!view->isCaretPulsing());
     QVERIFY(view->caretRect().isNull());
+}
+
+namespace {
+
+// Paragraphs whose lengths make the estimates wrong in both directions.
+QString unevenParagraphs(int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += (i % 4 == 0 ? QStringLiteral("W") : QStringLiteral("il ")).repeated(i % 4 == 0 ? 90 : 7) + QLatin1Char('\n');
+    return text;
+}
+
+}
+
+// Paragraphs above the view that get their real height (the caret reached
+// them, a hit test) leave the caret and the shown text where they were.
+void TestFocusTextView::realHeightsAboveMoveNothing()
+{
+    FocusTextView *view = m_host->view;
+    view->loadText(unevenParagraphs(600), 0);
+    QScrollBar *bar = view->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    const QPoint middle = view->viewport()->rect().center();
+    QTextCursor cursor = view->cursorForPosition(middle);
+    view->setTextCursor(cursor);
+    QTRY_VERIFY(!view->caretRect().isNull());
+    QTest::qWait(50);
+    const int position = view->cursorForPosition(middle).position();
+    const QRectF caret = view->caretRect();
+    const int value = bar->value();
+
+    // Everything above the view gets its real height.
+    auto *layout = view->document()->documentLayout();
+    for (QTextBlock b = view->document()->begin(); b.isValid() && b.position() < position - 2000; b = b.next())
+        layout->blockBoundingRect(b);
+    QVERIFY(bar->value() != value); // the estimates above were off …
+    QCOMPARE(view->cursorForPosition(middle).position(), position); // … and nothing moved
+    QTRY_COMPARE(view->caretRect(), caret);
+}
+
+// After a jump to the end the end is in view and the scroll bar ends there;
+// back at the top, a click lands where it points.
+void TestFocusTextView::jumpsToTheEndAndBack()
+{
+    FocusTextView *view = m_host->view;
+    view->setWritingLine(0);
+    const QString text = unevenParagraphs(600);
+    view->loadText(text, 0);
+    QScrollBar *bar = view->verticalScrollBar();
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(view->textCursor().position(), text.size());
+    QTRY_COMPARE(bar->value(), bar->maximum());
+    const qreal height = view->document()->documentLayout()->documentSize().height();
+    QCOMPARE(bar->maximum(), qCeil(height) - view->viewport()->height());
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    QTRY_COMPARE(bar->value(), 0);
+    const QTextBlock third = view->document()->findBlockByNumber(2);
+    const QRectF rect = view->document()->documentLayout()->blockBoundingRect(third);
+    QCOMPARE(view->cursorForPosition(rect.topLeft().toPoint() + QPoint(2, 3)).position(), third.position());
 }
 
 void TestFocusTextView::lineSeparatorsNeverEnter_data()

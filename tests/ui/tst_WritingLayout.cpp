@@ -54,6 +54,8 @@ private Q_SLOTS:
     void editsMatchAFullLayout();
     void hitTestFindsPositions();
     void insetsMoveTheTextOnly();
+    void laidOutWhenNeeded();
+    void aLazyParagraphEqualsAnEagerOne();
     void aKeyRepaintsItsParagraph_data();
     void aKeyRepaintsItsParagraph();
 };
@@ -120,8 +122,9 @@ void TestWritingLayout::hitTestFindsPositions()
     Fixture f(paragraphs(30));
     for (int position : {0, 5, 120, 700, f.document.characterCount() - 1}) {
         const QTextBlock block = f.document.findBlock(position);
-        const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
+        // Asking for its rectangle gives the paragraph its lines.
         const QPointF origin = f.layout->blockBoundingRect(block).topLeft();
+        const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
         const QPointF at(origin.x() + line.cursorToX(position - block.position()) + 0.5,
                          origin.y() + line.y() + line.height() / 2);
         QCOMPARE(f.layout->hitTest(at, Qt::FuzzyHit), position);
@@ -154,6 +157,57 @@ void TestWritingLayout::insetsMoveTheTextOnly()
     // The same insets again change nothing.
     f.layout->setVerticalInsets(120, 300);
     QCOMPARE(sizeSignals, 1);
+}
+
+// A text is estimated, not laid out, until a paragraph is asked for; the
+// estimate is replaced and announced.
+void TestWritingLayout::laidOutWhenNeeded()
+{
+    Fixture f(paragraphs(400));
+    int laidOut = 0;
+    for (QTextBlock b = f.document.begin(); b.isValid(); b = b.next())
+        laidOut += f.layout->isLaidOut(b);
+    QCOMPARE(laidOut, 0);
+    QList<QList<qreal>> corrections;
+    connect(f.layout, &WritingLayout::heightCorrected, this,
+            [&](qreal top, qreal estimated, qreal height) { corrections << QList<qreal>{top, estimated, height}; });
+    const QTextBlock block = f.document.findBlockByNumber(200);
+    const qreal estimatedTop = f.layout->blockBoundingRect(block.previous()).bottom();
+    const QRectF rect = f.layout->blockBoundingRect(block);
+    QVERIFY(f.layout->isLaidOut(block));
+    QVERIFY(!f.layout->isLaidOut(block.next()));
+    QCOMPARE(rect.top(), estimatedTop);
+    QVERIFY(block.layout()->lineCount() > 0);
+    QVERIFY(!corrections.isEmpty());
+    QCOMPARE(corrections.last().at(0), rect.top());
+    QCOMPARE(corrections.last().at(2), rect.height());
+    // The sums follow the real height.
+    QCOMPARE(f.layout->blockBoundingRect(block.next()).top(), rect.bottom());
+    // Hit-testing far away lays out what it lands in, and finds the right place.
+    const QTextBlock far = f.document.findBlockByNumber(390);
+    const QRectF farRect = f.layout->blockBoundingRect(far);
+    QCOMPARE(f.layout->hitTest(farRect.topLeft() + QPointF(1, 2), Qt::FuzzyHit), far.position());
+}
+
+// Laid out alone among estimates, a paragraph has the lines it has when
+// everything is laid out.
+void TestWritingLayout::aLazyParagraphEqualsAnEagerOne()
+{
+    Fixture lazy(paragraphs(60));
+    Fixture eager(paragraphs(60));
+    eager.blockRects(); // asks for every paragraph
+    for (int number : {0, 17, 59}) {
+        const QTextBlock a = lazy.document.findBlockByNumber(number);
+        const QTextBlock b = eager.document.findBlockByNumber(number);
+        QCOMPARE(lazy.layout->blockBoundingRect(a).height(), eager.layout->blockBoundingRect(b).height());
+        QCOMPARE(a.layout()->lineCount(), b.layout()->lineCount());
+        for (int i = 0; i < a.layout()->lineCount(); ++i) {
+            QCOMPARE(a.layout()->lineAt(i).textStart(), b.layout()->lineAt(i).textStart());
+            QCOMPARE(a.layout()->lineAt(i).position(), b.layout()->lineAt(i).position());
+        }
+    }
+    QCOMPARE(lazy.blockRects(), eager.blockRects());
+    QCOMPARE(lazy.layout->documentSize(), eager.layout->documentSize());
 }
 
 void TestWritingLayout::aKeyRepaintsItsParagraph_data()

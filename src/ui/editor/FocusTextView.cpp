@@ -7,6 +7,7 @@
 #include "ui/editor/WritingLayout.h"
 
 #include <QApplication>
+#include <cmath>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -53,6 +54,27 @@ FocusTextView::FocusTextView(QWidget *parent)
         m_styling.paintUnderlay(painter, first, last);
     });
     document()->setDocumentLayout(layout);
+    // A paragraph above the view that gets its real height must not move
+    // what the view shows.
+    connect(layout, &WritingLayout::heightCorrected, this, [this](qreal top, qreal estimated, qreal height) {
+        QScrollBar *bar = verticalScrollBar();
+        if (top + estimated > bar->value()) {
+            // In view or below it: the caret may stand on what moved.
+            if (!m_caretUpdateQueued) {
+                m_caretUpdateQueued = true;
+                QTimer::singleShot(0, this, [this] {
+                    m_caretUpdateQueued = false;
+                    updateCaret();
+                });
+            }
+            return;
+        }
+        // The scroll bar counts whole pixels; the fractions add up over many paragraphs.
+        m_scrollFraction += height - estimated;
+        const int step = int(std::lround(m_scrollFraction));
+        m_scrollFraction -= step;
+        bar->setValue(bar->value() + step);
+    });
     document()->setUndoRedoEnabled(false);
     // The view draws its own caret.
     setCursorWidth(0);
@@ -526,6 +548,9 @@ void FocusTextView::updateCaret()
         m_caret->hide();
         return;
     }
+    // What is shown has its real lines, so the caret stands among them.
+    const int shownTop = verticalScrollBar()->value();
+    m_layout->layOutBetween(shownTop, shownTop + viewport()->height());
     const QFontMetricsF metrics(fontAtCaret(cursor.position()).value_or(m_bodyFont));
     const qreal lineHeight = metrics.ascent() + metrics.descent();
     const QRectF line = cursorRect(cursor);
@@ -534,7 +559,11 @@ void FocusTextView::updateCaret()
     const qreal height = qMin(1.1 * lineHeight, line.height());
     // Stands on the bottom of the line.
     m_caret->moveTo(QRectF(x, line.bottom() - height, width, height));
-    m_scroller.follow(line.top());
+    // What shows once the caret's line is on the writing line is laid out
+    // first, so the end of the text is where it really is.
+    const qreal documentTop = line.top() + verticalScrollBar()->value() - m_scroller.writingLine();
+    m_layout->layOutBetween(documentTop, documentTop + viewport()->height());
+    m_scroller.follow(cursorRect(cursor).top());
 }
 
 QRectF FocusTextView::caretRect() const

@@ -177,4 +177,6 @@ private:
     WritingLineScroller m_scroller;
     DrawnCaret *m_caret;
     WritingLayout *m_layout;
+    qreal m_scrollFraction = 0;
+    bool m_caretUpdateQueued = false;
 };

@@ -1,5 +1,6 @@
 #include "WritingLayout.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QStyle>
 #include <QTextBlock>
@@ -7,6 +8,7 @@
 #include <QTextFrame>
 #include <QTextLayout>
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -32,7 +34,7 @@ qreal lineAdvance(const QTextLine &line, const QTextBlockFormat &format)
 WritingLayout::WritingLayout(QTextDocument *document)
     : QAbstractTextDocumentLayout(document)
 {
-    layoutAll();
+    estimateAll();
 }
 
 WritingLayout::Margins WritingLayout::frameMargins() const
@@ -85,15 +87,93 @@ qreal WritingLayout::layoutBlock(const QTextBlock &block) const
     return y + format.bottomMargin();
 }
 
-void WritingLayout::layoutAll()
+qreal WritingLayout::estimate(const QTextBlock &block) const
 {
-    m_heights.assign(size_t(document()->blockCount()), 0);
+    const QTextBlockFormat format = block.blockFormat();
+    const qreal indent = format.indent() * document()->indentWidth() + format.leftMargin();
+    const qreal width = qMax<qreal>(1, contentWidth() - indent - format.rightMargin());
+    const qreal perLine = qMax<qreal>(1, std::floor(width / m_charWidth));
+    const int lines = qMax(1, int(std::ceil(qMax(0, block.length() - 1) / perLine)));
+    qreal advance = m_lineHeight;
+    switch (format.lineHeightType()) {
+    case QTextBlockFormat::ProportionalHeight:
+        advance = m_lineHeight * format.lineHeight() / 100.0;
+        break;
+    case QTextBlockFormat::FixedHeight:
+        advance = format.lineHeight();
+        break;
+    case QTextBlockFormat::MinimumHeight:
+        advance = qMax(m_lineHeight, format.lineHeight());
+        break;
+    case QTextBlockFormat::LineDistanceHeight:
+        advance = m_lineHeight + format.lineHeight();
+        break;
+    default:
+        break;
+    }
+    return format.topMargin() + lines * advance + format.bottomMargin();
+}
+
+void WritingLayout::estimateAll()
+{
+    const QFontMetricsF metrics(document()->defaultFont());
+    m_charWidth = qMax<qreal>(1, metrics.averageCharWidth());
+    m_lineHeight = qMax<qreal>(1, metrics.height());
+    const size_t count = size_t(document()->blockCount());
+    m_heights.assign(count, 0);
+    m_laidOut.assign(count, 0);
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
-        m_heights[size_t(block.blockNumber())] = layoutBlock(block);
+        m_heights[size_t(block.blockNumber())] = estimate(block);
     rebuildSums();
 }
 
-void WritingLayout::rebuildSums()
+bool WritingLayout::isLaidOut(const QTextBlock &block) const
+{
+    return block.isValid() && size_t(block.blockNumber()) < m_laidOut.size() && m_laidOut[size_t(block.blockNumber())];
+}
+
+void WritingLayout::layOutBetween(qreal top, qreal bottom)
+{
+    for (QTextBlock block = document()->findBlockByNumber(blockAt(top)); block.isValid(); block = block.next()) {
+        if (blockTop(block.blockNumber()) > bottom)
+            break;
+        ensureLaidOut(block);
+    }
+}
+
+void WritingLayout::ensureLaidOut(const QTextBlock &block) const
+{
+    if (!block.isValid() || isLaidOut(block) || size_t(block.blockNumber()) >= m_heights.size())
+        return;
+    const size_t number = size_t(block.blockNumber());
+    const qreal height = layoutBlock(block);
+    m_laidOut[number] = 1;
+    const qreal delta = height - m_heights[number];
+    if (delta == 0)
+        return;
+    m_heights[number] = height;
+    addToSum(int(number), delta);
+    auto *self = const_cast<WritingLayout *>(this);
+    sizeMayHaveChanged();
+    Q_EMIT self->heightCorrected(blockTop(int(number)), height - delta, height);
+}
+
+void WritingLayout::sizeMayHaveChanged() const
+{
+    const QSizeF size = documentSize();
+    if (size == m_lastSize)
+        return;
+    m_lastSize = size;
+    auto *self = const_cast<WritingLayout *>(this);
+    // The view adjusts its scroll bar to the size; not in the middle of a paint.
+    if (m_drawing)
+        QMetaObject::invokeMethod(self, [self] { Q_EMIT self->documentSizeChanged(self->documentSize()); },
+                                  Qt::QueuedConnection);
+    else
+        Q_EMIT self->documentSizeChanged(size);
+}
+
+void WritingLayout::rebuildSums() const
 {
     const size_t n = m_heights.size();
     m_tree.assign(n + 1, 0);
@@ -107,7 +187,7 @@ void WritingLayout::rebuildSums()
     }
 }
 
-void WritingLayout::addToSum(int blockNumber, qreal delta)
+void WritingLayout::addToSum(int blockNumber, qreal delta) const
 {
     m_total += delta;
     for (size_t i = size_t(blockNumber) + 1; i < m_tree.size(); i += i & -i)
@@ -155,39 +235,50 @@ void WritingLayout::documentChanged(int position, int charsRemoved, int charsAdd
     QTextBlock last = doc->findBlock(position + charsAdded);
     if (!last.isValid())
         last = doc->lastBlock();
-    // A new text, or all of it marked dirty; not an edit of a text that
-    // happens to be one paragraph long.
+    // A new text, font or width, or all of it marked dirty; not an edit of
+    // a text that happens to be one paragraph long.
     const bool whole = position == 0 && charsAdded >= doc->characterCount() - 1;
 
     qreal repaintFrom = 0;
     bool shifted = true;
     if (whole || !first.isValid() || m_heights.empty()) {
-        layoutAll();
+        estimateAll();
     } else if (size_t(count) != m_heights.size()) {
-        // Paragraphs came or went: splice their heights, then rebuild the sums.
+        // Paragraphs came or went: splice them in, then rebuild the sums.
+        // They are laid out where the edit began in a laid-out paragraph
+        // (the writer is there); a paste far away is only estimated.
         const int firstNumber = first.blockNumber();
         const int lastNumber = last.blockNumber();
         const int oldLastNumber = lastNumber - (count - int(m_heights.size()));
+        const bool atWork = size_t(firstNumber) < m_laidOut.size() && m_laidOut[size_t(firstNumber)];
         std::vector<qreal> heights;
+        std::vector<char> laidOut;
         heights.reserve(size_t(count));
+        laidOut.reserve(size_t(count));
         heights.insert(heights.end(), m_heights.begin(), m_heights.begin() + firstNumber);
-        for (QTextBlock b = first; b.isValid() && b.blockNumber() <= lastNumber; b = b.next())
-            heights.push_back(layoutBlock(b));
-        heights.insert(heights.end(), m_heights.begin() + qMin<qsizetype>(oldLastNumber + 1, m_heights.size()),
-                       m_heights.end());
+        laidOut.insert(laidOut.end(), m_laidOut.begin(), m_laidOut.begin() + firstNumber);
+        for (QTextBlock b = first; b.isValid() && b.blockNumber() <= lastNumber; b = b.next()) {
+            heights.push_back(atWork ? layoutBlock(b) : estimate(b));
+            laidOut.push_back(atWork);
+        }
+        const qsizetype rest = qMin<qsizetype>(oldLastNumber + 1, qsizetype(m_heights.size()));
+        heights.insert(heights.end(), m_heights.begin() + rest, m_heights.end());
+        laidOut.insert(laidOut.end(), m_laidOut.begin() + rest, m_laidOut.end());
         m_heights = std::move(heights);
+        m_laidOut = std::move(laidOut);
         if (m_heights.size() != size_t(count))
-            layoutAll();
+            estimateAll();
         else
             rebuildSums();
         repaintFrom = blockTop(firstNumber);
     } else {
         shifted = false;
         for (QTextBlock b = first; b.isValid() && b.blockNumber() <= last.blockNumber(); b = b.next()) {
-            const qreal height = layoutBlock(b);
-            const qreal delta = height - m_heights[size_t(b.blockNumber())];
+            const size_t number = size_t(b.blockNumber());
+            const qreal height = m_laidOut[number] ? layoutBlock(b) : estimate(b);
+            const qreal delta = height - m_heights[number];
             if (delta != 0) {
-                m_heights[size_t(b.blockNumber())] = height;
+                m_heights[number] = height;
                 addToSum(b.blockNumber(), delta);
                 shifted = true;
             }
@@ -196,11 +287,7 @@ void WritingLayout::documentChanged(int position, int charsRemoved, int charsAdd
     }
 
     const qreal repaintTo = shifted ? qreal(INT_MAX) : blockTop(last.blockNumber()) + m_heights[size_t(last.blockNumber())];
-    const QSizeF size = documentSize();
-    if (size != m_lastSize) {
-        m_lastSize = size;
-        Q_EMIT documentSizeChanged(size);
-    }
+    sizeMayHaveChanged();
     Q_EMIT update(QRectF(0, repaintFrom, qreal(INT_MAX), repaintTo - repaintFrom));
 }
 
@@ -222,15 +309,21 @@ QRectF WritingLayout::blockBoundingRect(const QTextBlock &block) const
 {
     if (!block.isValid() || size_t(block.blockNumber()) >= m_heights.size())
         return {};
+    // Whoever asks (the caret, scrolling to it, decorations) needs its lines.
+    ensureLaidOut(block);
     const Margins m = frameMargins();
     return QRectF(m.left, blockTop(block.blockNumber()), contentWidth(), m_heights[size_t(block.blockNumber())]);
 }
 
 int WritingLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const
 {
-    const QTextBlock block = document()->findBlockByNumber(blockAt(point.y()));
+    QTextBlock block = document()->findBlockByNumber(blockAt(point.y()));
     if (!block.isValid())
         return -1;
+    ensureLaidOut(block);
+    // Its real height may end above the point.
+    block = document()->findBlockByNumber(blockAt(point.y()));
+    ensureLaidOut(block);
     const QTextLayout *layout = block.layout();
     const QPointF local = point - blockBoundingRect(block).topLeft();
     if (layout->lineCount() == 0)
@@ -251,10 +344,15 @@ int WritingLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) c
 void WritingLayout::draw(QPainter *painter, const PaintContext &context)
 {
     const QRectF clip = context.clip.isValid() ? context.clip : QRectF(0, 0, qreal(INT_MAX), qreal(INT_MAX));
-    const QTextBlock first = document()->findBlockByNumber(blockAt(clip.top()));
+    m_drawing = true;
+    // Laying out the first paragraph may show that the clip starts in the next one.
+    QTextBlock first = document()->findBlockByNumber(blockAt(clip.top()));
+    ensureLaidOut(first);
+    first = document()->findBlockByNumber(blockAt(clip.top()));
     QTextBlock last = first;
     while (last.next().isValid() && blockBoundingRect(last.next()).top() <= clip.bottom())
         last = last.next();
+    m_drawing = false;
     if (m_underlay && first.isValid())
         m_underlay(*painter, first, last);
 

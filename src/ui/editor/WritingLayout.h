@@ -10,6 +10,13 @@
 // (as the stock layout does, which makes typing at the top of a long text
 // slow). It honours what styling needs: paragraph margins, indents, first
 // line indents, line heights and alignment.
+//
+// Paragraphs are laid out when they are needed: drawn, hit-tested, or
+// asked for their rectangle (the caret, scrolling to it). Until then a
+// paragraph has a height estimated from its length, so loading a text or
+// a new width costs almost nothing. When a real height replaces an
+// estimate, heightCorrected() tells the view, which keeps what it shows
+// where it was.
 class WritingLayout : public QAbstractTextDocumentLayout
 {
     Q_OBJECT
@@ -32,6 +39,16 @@ public:
     // the text and lays out nothing again, where a new frame format would.
     void setVerticalInsets(qreal top, qreal bottom);
 
+    // Whether a paragraph has its real lines (tests, benchmarks).
+    bool isLaidOut(const QTextBlock &block) const;
+    // Lays out the paragraphs between two heights (document coordinates),
+    // so a view about to show them knows their real size first.
+    void layOutBetween(qreal top, qreal bottom);
+
+Q_SIGNALS:
+    // The paragraph at `top` got its real height in place of an estimate.
+    void heightCorrected(qreal top, qreal estimated, qreal height);
+
 protected:
     void documentChanged(int position, int charsRemoved, int charsAdded) override;
 
@@ -44,21 +61,34 @@ private:
     Margins frameMargins() const;
     qreal contentWidth() const;
     qreal layoutBlock(const QTextBlock &block) const;
-    void layoutAll();
+    qreal estimate(const QTextBlock &block) const;
+    // Lays out paragraph `block` if it only has an estimate. It changes no
+    // text, only what is known of it, so the const callers may ask for it.
+    void ensureLaidOut(const QTextBlock &block) const;
+    // Every paragraph estimated again (a new text, font or width).
+    void estimateAll();
+    void sizeMayHaveChanged() const;
     qreal blockTop(int blockNumber) const;
     // The paragraph at height y (document coordinates), clamped to the text.
     int blockAt(qreal y) const;
 
     // Prefix sums over paragraph heights (a Fenwick tree).
-    void rebuildSums();
-    void addToSum(int blockNumber, qreal delta);
+    void rebuildSums() const;
+    void addToSum(int blockNumber, qreal delta) const;
     qreal sumBefore(int blockNumber) const;
 
     Underlay m_underlay;
     qreal m_insetTop = 0;
     qreal m_insetBottom = 0;
-    std::vector<qreal> m_heights;
-    std::vector<qreal> m_tree;
-    qreal m_total = 0;
-    QSizeF m_lastSize;
+    // What is known of the paragraphs grows while they are drawn or asked
+    // for, also through const calls.
+    mutable std::vector<qreal> m_heights;
+    mutable std::vector<char> m_laidOut;
+    mutable std::vector<qreal> m_tree;
+    mutable qreal m_total = 0;
+    mutable QSizeF m_lastSize;
+    mutable bool m_drawing = false;
+    // For estimates: the default font's average character width and line height.
+    qreal m_charWidth = 8;
+    qreal m_lineHeight = 16;
 };
