@@ -54,7 +54,9 @@ QFont monospaced(const QFont &base, qreal size)
 
 QFont hidden()
 {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    // No face loads at a size below a pixel. Without a family Qt settles on
+    // empty boxes at once; with one it first tries every installed face.
+    QFont font{QString()};
     font.setPointSizeF(0.1);
     return font;
 }
