@@ -1,6 +1,7 @@
 #include "EditorDemo.h"
 
 #include "core/moods/Mood.h"
+#include "core/text/WritingFonts.h"
 #include "platform/system/DesktopAppearance.h"
 #include "ui/editor/FocusTextView.h"
 
@@ -25,9 +26,7 @@ QWidget *create(const UserDefaults &defaults)
     column->addWidget(view);
     view->setFocus();
 
-    QFont serif(QStringLiteral("Noto Serif"));
-    serif.setPixelSize(30);
-    view->setLook(serif, palette.text.toColor(), palette.caret.toColor());
+    view->setLook(WritingFonts::serif(), palette.text.toColor(), palette.caret.toColor());
     view->setStyleSheet(QStringLiteral("QTextEdit { background: %1; border: none; }")
                             .arg(palette.tintBottom.withAlpha(1).toColor().name()));
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

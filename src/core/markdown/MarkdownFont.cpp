@@ -1,6 +1,7 @@
 #include "MarkdownFont.h"
 
-#include <QFontDatabase>
+#include "core/text/WritingFonts.h"
+
 #include <QFontMetricsF>
 
 namespace MarkdownFont {
@@ -44,12 +45,12 @@ QFont inUnitOf(const QFont &base, QFont font, qreal size)
 
 QFont system(const QFont &base, qreal size)
 {
-    return inUnitOf(base, QFontDatabase::systemFont(QFontDatabase::GeneralFont), size);
+    return inUnitOf(base, WritingFonts::system(), size);
 }
 
 QFont monospaced(const QFont &base, qreal size)
 {
-    return inUnitOf(base, QFontDatabase::systemFont(QFontDatabase::FixedFont), size);
+    return inUnitOf(base, WritingFonts::systemFixed(), size);
 }
 
 QFont hidden()

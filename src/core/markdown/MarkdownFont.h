@@ -17,7 +17,7 @@ QFont resized(QFont font, qreal size);
 QFont font(const QFont &base, qreal size, QFont::Weight weight);
 
 // The system's proportional and monospaced fonts at `size`, regular weight,
-// in the base font's unit.
+// in the base font's unit, with the writing fonts' fill-ins.
 QFont system(const QFont &base, qreal size);
 QFont monospaced(const QFont &base, qreal size);
 

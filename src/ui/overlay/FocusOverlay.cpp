@@ -4,6 +4,7 @@
 #include "core/overlay/FrostedBackdrop.h"
 #include "core/overlay/OverlayHints.h"
 #include "core/overlay/OverlayLayout.h"
+#include "core/text/WritingFonts.h"
 #include "platform/system/DesktopAppearance.h"
 #include "platform/x11/X11InputFocus.h"
 #include "ui/overlay/MoodSwitcher.h"
@@ -12,7 +13,6 @@
 #include "ui/style/CssColor.h"
 
 #include <QCursor>
-#include <QFontDatabase>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QLabel>
@@ -112,16 +112,7 @@ FocusOverlay::~FocusOverlay()
 
 QFont FocusOverlay::font(const Mood &mood)
 {
-    if (mood.monospaced) {
-        QFont mono(QStringLiteral("JetBrains Mono"));
-        mono.setStyleHint(QFont::Monospace);
-        mono.setPixelSize(26);
-        return mono;
-    }
-    QFont serif(QStringLiteral("Noto Serif"));
-    serif.setStyleHint(QFont::Serif);
-    serif.setPixelSize(30);
-    return serif;
+    return mood.monospaced ? WritingFonts::monospaced() : WritingFonts::serif();
 }
 
 void FocusOverlay::setLabels(const QString &commitLabel, const QString &cancelLabel)
