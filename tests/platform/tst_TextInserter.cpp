@@ -14,6 +14,8 @@
 #include <QTimer>
 
 #include <X11/keysym.h>
+#include <sys/resource.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -36,6 +38,7 @@ private Q_SLOTS:
     void waitsUntilModifiersAreReleased();
     void targetThatNeverBecomesActiveGetsNothing();
     void muteClipboardOwnerHoldsNothingUp();
+    void anEventNobodyAwaitsCostsNothing();
 
 private:
     XTestTrust m_trust;
@@ -194,6 +197,41 @@ void TestTextInserter::muteClipboardOwnerHoldsNothingUp()
     QCOMPARE(restored.first().first().toBool(), false);
     const QStringList seen = clipboardAsSeenByAnotherClient();
     QVERIFY2(seen.contains(QStringLiteral("text ") + kText.section(QLatin1Char('\n'), 0, 0)), qPrintable(seen.join('|')));
+}
+
+namespace {
+
+// CPU time of this process so far, in milliseconds.
+qint64 cpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
+
+}
+
+// The clipboard is read over a connection of the inserter's own; what the
+// server sends there between reads (here: every client hears of a keyboard
+// mapping change) must not keep the program busy.
+void TestTextInserter::anEventNobodyAwaitsCostsNothing()
+{
+    TextInserter inserter(m_trust);
+    xcb_connection_t *c = X11Connection::connection();
+    const xcb_keycode_t first = xcb_get_setup(c)->min_keycode;
+    auto *mapping = xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, first, 1), nullptr);
+    QVERIFY(mapping);
+    // The same symbols again: nothing changes, but every client is told.
+    xcb_change_keyboard_mapping(c, 1, first, mapping->keysyms_per_keycode,
+                                xcb_get_keyboard_mapping_keysyms(mapping));
+    std::free(mapping);
+    xcb_flush(c);
+
+    const qint64 before = cpuMs();
+    QTest::qWait(500);
+    const qint64 spent = cpuMs() - before;
+    QVERIFY2(spent < 200, qPrintable(QStringLiteral("%1 ms of CPU in 500 ms of rest").arg(spent)));
 }
 
 QTEST_MAIN(TestTextInserter)

@@ -40,7 +40,12 @@ QCoro::Task<Event> nextEvent(xcb_connection_t *c, QSocketNotifier *notifier, con
         const qint64 remaining = deadline - clock.elapsed();
         if (remaining <= 0 || xcb_connection_has_error(c))
             co_return Event(nullptr, &std::free);
+        // Only while waiting: nobody reads the connection otherwise, and an
+        // event left on it (a keyboard mapping change) would wake the loop
+        // without end.
+        notifier->setEnabled(true);
         co_await qCoro(notifier, &QSocketNotifier::activated, std::chrono::milliseconds(remaining));
+        notifier->setEnabled(false);
     }
 }
 
@@ -70,6 +75,7 @@ ClipboardReader::ClipboardReader(QObject *parent)
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
     xcb_flush(c);
     m_notifier = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, this);
+    m_notifier->setEnabled(false);
 }
 
 ClipboardReader::~ClipboardReader()
