@@ -19,6 +19,8 @@ struct ClipboardReader::Property
     QByteArray data;
 };
 
+// Atoms belong to the server, so those interned on the GUI connection serve here too.
+
 namespace {
 
 constexpr uint32_t kMaxWords = uint32_t(ClipboardSnapshot::maxFormatSize / 4);
@@ -84,13 +86,6 @@ ClipboardReader::~ClipboardReader()
         xcb_disconnect(m_connection);
 }
 
-uint32_t ClipboardReader::atom(const char *name)
-{
-    const auto reply = xcbReply(xcb_intern_atom_reply, m_connection,
-                                xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name));
-    return reply ? reply->atom : XCB_NONE;
-}
-
 QString ClipboardReader::atomName(uint32_t atom)
 {
     const auto reply = xcbReply(xcb_get_atom_name_reply, m_connection, xcb_get_atom_name(m_connection, atom));
@@ -102,7 +97,7 @@ QString ClipboardReader::atomName(uint32_t atom)
 uint32_t ClipboardReader::owner()
 {
     const auto reply = xcbReply(xcb_get_selection_owner_reply, m_connection,
-                                xcb_get_selection_owner(m_connection, atom("CLIPBOARD")));
+                                xcb_get_selection_owner(m_connection, X11Connection::atom("CLIPBOARD")));
     return reply ? reply->owner : XCB_NONE;
 }
 
@@ -119,8 +114,8 @@ std::optional<ClipboardReader::Property> ClipboardReader::takeProperty(uint32_t 
 
 QCoro::Task<std::optional<QByteArray>> ClipboardReader::convert(uint32_t target, qint64 deadline)
 {
-    const uint32_t clipboard = atom("CLIPBOARD");
-    const uint32_t incr = atom("INCR");
+    const uint32_t clipboard = X11Connection::atom("CLIPBOARD");
+    const uint32_t incr = X11Connection::atom("INCR");
     // The target names the property too, so a late answer to an earlier
     // request cannot be taken for this one.
     const uint32_t property = target;
@@ -189,7 +184,7 @@ QCoro::Task<std::optional<ClipboardSnapshot>> ClipboardReader::read(Budget budge
         co_return ClipboardSnapshot();
 
     const std::optional<QByteArray> targetList =
-        co_await convert(atom("TARGETS"), std::min(end, start + budget.targets.count()));
+        co_await convert(X11Connection::atom("TARGETS"), std::min(end, start + budget.targets.count()));
     if (!targetList) {
         Log::line(QStringLiteral("the clipboard's owner did not say what it offers in time"));
         co_return std::nullopt;

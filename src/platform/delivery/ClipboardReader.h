@@ -40,7 +40,6 @@ private:
     // Asks the owner for `target` and takes what it answers, until `deadline`.
     QCoro::Task<std::optional<QByteArray>> convert(uint32_t target, qint64 deadline);
     std::optional<Property> takeProperty(uint32_t property);
-    uint32_t atom(const char *name);
     QString atomName(uint32_t atom);
     uint32_t owner();
 

@@ -49,8 +49,7 @@ void WritingLayout::setVerticalInsets(qreal top, qreal bottom)
         return;
     m_insetTop = top;
     m_insetBottom = bottom;
-    m_lastSize = documentSize();
-    Q_EMIT documentSizeChanged(m_lastSize);
+    sizeMayHaveChanged();
     Q_EMIT update(QRectF(0, 0, qreal(INT_MAX), qreal(INT_MAX)));
 }
 
