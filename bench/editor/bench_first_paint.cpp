@@ -68,13 +68,17 @@ int main(int argc, char *argv[])
         return runBoth(QApplication::applicationFilePath());
     const qsizetype bytes = app.arguments().value(bytesAt + 1).toLongLong();
 
+    // Made before the clock matters: what is timed is the program's work.
+    const QString text = bytes > 0 ? sampleMarkdown(bytes) : QString();
+    const double generated = now();
+
     QTemporaryDir home;
     UserDefaults defaults(home.filePath(QStringLiteral("defaults.json")));
     QWidget *window = EditorDemo::create(defaults);
     const double built = now();
     auto *view = window->findChild<FocusTextView *>();
     if (bytes > 0)
-        view->loadText(sampleMarkdown(bytes), 0);
+        view->loadText(text, 0);
     const double loaded = now();
 
     PaintWatch watch;
@@ -98,11 +102,15 @@ int main(int argc, char *argv[])
 
     std::printf("%s: %lld bytes\n", bytes > 0 ? "1 MB of Markdown" : "the window's own text",
                 qlonglong(view->text().toUtf8().size()));
+    // Times since the start, without making the sample text.
+    const double made = generated - appReady;
     std::printf("  QApplication ready   %8.1f ms\n", appReady);
-    std::printf("  window built         %8.1f ms   (with its own text styled)\n", built);
-    std::printf("  text loaded          %8.1f ms\n", loaded);
-    std::printf("  first frame painted  %8.1f ms%s\n", painted, watch.painted ? "" : "   (no paint within 60 s)");
-    std::printf("  key echoed           %8.1f ms%s\n", echoed, view->text().size() == before + 1 ? "" : "   (key lost)");
+    std::printf("  window built         %8.1f ms   (with its own text styled)\n", built - made);
+    std::printf("  text loaded          %8.1f ms\n", loaded - made);
+    std::printf("  first frame painted  %8.1f ms%s\n", painted - made,
+                watch.painted ? "" : "   (no paint within 60 s)");
+    std::printf("  key echoed           %8.1f ms%s\n", echoed - made,
+                view->text().size() == before + 1 ? "" : "   (key lost)");
     delete window;
     return watch.painted ? 0 : 1;
 }

@@ -17,9 +17,11 @@ inline QString sampleMarkdown(qsizetype bytes)
         "| Spalte | Wert |\n|:--|--:|\n| a | %1 |\n| b | 2 |\n\n"
         "---\n\n");
     QString text = QStringLiteral("# Großes Dokument\n\nEinleitung.\n\n");
-    for (int i = 0; text.toUtf8().size() < bytes; ++i) {
-        for (int j = 0; j < 50; ++j)
-            text += section.arg(i * 50 + j);
+    qsizetype size = text.toUtf8().size();
+    for (int i = 0; size < bytes; ++i) {
+        const QString next = section.arg(i);
+        text += next;
+        size += next.toUtf8().size();
     }
     return text;
 }

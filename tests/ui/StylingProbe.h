@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -22,6 +23,8 @@ inline void mark(QTextDocument *document)
     // Setting formats marks the paragraphs for layout until the next edit,
     // which would then report them as changed too: lay them out now.
     document->markContentsDirty(0, 0);
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        document->documentLayout()->blockBoundingRect(block);
 }
 
 // The paragraphs whose mark is gone.

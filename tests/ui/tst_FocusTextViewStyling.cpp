@@ -108,6 +108,8 @@ private Q_SLOTS:
     void decorationsDrawnBehindTheText_data();
     void decorationsDrawnBehindTheText();
     void codePanelThroughALongBlock();
+    void paragraphsStyledWhenLaidOutAsIfStyledAtOnce_data();
+    void paragraphsStyledWhenLaidOutAsIfStyledAtOnce();
     void checkboxUnderAPoint_data();
     void checkboxUnderAPoint();
     void tablesFollowTheWidth();
@@ -392,6 +394,74 @@ void TestFocusTextViewStyling::codePanelThroughALongBlock()
         const int gray = grayAt(image, 0, y);
         QVERIFY2(gray < 250 && gray > 225, qPrintable(QStringLiteral("%1 at %2").arg(gray).arg(y)));
     }
+}
+
+void TestFocusTextViewStyling::paragraphsStyledWhenLaidOutAsIfStyledAtOnce_data()
+{
+    QTest::addColumn<QString>("typedAtTop");
+    QTest::newRow("as loaded") << QString();
+    // Every paragraph after it becomes code, also those not laid out yet.
+    QTest::newRow("a fence opened at the top") << QStringLiteral("```");
+}
+
+// Paragraphs are styled when they are laid out (shown, scrolled to, asked
+// for); each then looks exactly as if the whole text had been styled at once.
+void TestFocusTextViewStyling::paragraphsStyledWhenLaidOutAsIfStyledAtOnce()
+{
+    QFETCH(QString, typedAtTop);
+    QString text;
+    for (int i = 0; i < 60; ++i) {
+        text += QStringLiteral("## Abschnitt %1\n\nEin *Absatz* mit **fettem** Text und `Code`, lang genug, "
+                               "um mehr als eine Zeile zu füllen, Nummer %1.\n\n- [ ] Aufgabe\n- Punkt\n\n"
+                               "| a | b |\n|---|---|\n| %1 | zwei |\n\n```\ncode %1\n```\n\n> Zitat\n\n")
+                    .arg(i);
+    }
+    auto layOutAll = [](FocusTextView *view) {
+        for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next())
+            view->document()->documentLayout()->blockBoundingRect(block);
+    };
+    auto show = [&](Host &host) {
+        host.show();
+        host.view->setFocus();
+        host.view->setMarkdownStyling(true);
+        host.view->loadText(text, 0);
+    };
+
+    Host eager;
+    show(eager);
+    eager.view->resize(600, 500);
+    QTest::keyClicks(eager.view, typedAtTop);
+    layOutAll(eager.view);
+    eager.view->restyle();
+    QCoreApplication::processEvents();
+
+    Host lazy;
+    show(lazy);
+    QCoreApplication::processEvents();
+    // Loading styled what is shown, not the end of the text.
+    const QTextBlock last = lazy.view->document()->lastBlock().previous().previous();
+    QCOMPARE(last.text(), QStringLiteral("> Zitat"));
+    QVERIFY(last.layout()->formats().isEmpty());
+    // Everything styled once, then a new width leaves only estimates, and
+    // what an edit changes there must be styled again when shown.
+    layOutAll(lazy.view);
+    lazy.view->resize(600, 500);
+    QTest::keyClicks(lazy.view, typedAtTop);
+    QCoreApplication::processEvents();
+
+    // The end first (as Ctrl+End would show it), then everything.
+    lazy.view->document()->documentLayout()->blockBoundingRect(last);
+    layOutAll(lazy.view);
+    QCoreApplication::processEvents();
+    QTextBlock a = lazy.view->document()->begin();
+    QTextBlock b = eager.view->document()->begin();
+    for (; a.isValid() && b.isValid(); a = a.next(), b = b.next()) {
+        const QByteArray where = QStringLiteral("paragraph %1: %2").arg(a.blockNumber()).arg(a.text()).toUtf8();
+        QVERIFY2(!a.layout()->formats().isEmpty() || a.text().isEmpty(), where.constData());
+        QVERIFY2(a.layout()->formats() == b.layout()->formats(), where.constData());
+        QVERIFY2(a.blockFormat() == b.blockFormat(), where.constData());
+    }
+    QVERIFY(!a.isValid() && !b.isValid());
 }
 
 void TestFocusTextViewStyling::checkboxUnderAPoint_data()

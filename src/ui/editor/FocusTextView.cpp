@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -43,7 +44,8 @@ FocusTextView::FocusTextView(QWidget *parent)
     , m_styling(document(), kLineFragmentPadding,
                 {[this] { return m_text; },
                  [this] { return MarkdownStyler::Base{m_bodyFont, m_bodyColor, paragraphFormat()}; },
-                 [this] { return m_caretColor; }, [this] { return availableWidth(); }})
+                 [this] { return m_caretColor; }, [this] { return availableWidth(); },
+                 [this](const QTextBlock &block) { return m_layout->isLaidOut(block); }})
     , m_scroller(verticalScrollBar())
     , m_caret(new DrawnCaret(viewport()))
 {
@@ -53,6 +55,7 @@ FocusTextView::FocusTextView(QWidget *parent)
     layout->setUnderlay([this](QPainter &painter, const QTextBlock &first, const QTextBlock &last) {
         m_styling.paintUnderlay(painter, first, last);
     });
+    layout->setPreparation([this](const QTextBlock &block) { m_styling.prepare(block); });
     document()->setDocumentLayout(layout);
     // A paragraph above the view that gets its real height must not move
     // what the view shows.
@@ -280,11 +283,10 @@ void FocusTextView::applyFrameMargins()
     frame.setMargin(0);
     frame.setLeftMargin(kLineFragmentPadding);
     frame.setRightMargin(kLineFragmentPadding);
-    m_edits.unrecorded([&] {
-        document()->rootFrame()->setFrameFormat(frame);
-        // The layout reads the margins; tell it everything moved.
-        document()->markContentsDirty(0, document()->characterCount());
-    });
+    // The layout hears of it as a change of everything; the text did not
+    // change, so nobody else need read it back.
+    const QSignalBlocker quiet(document());
+    document()->rootFrame()->setFrameFormat(frame);
 }
 
 void FocusTextView::restyle()
@@ -432,6 +434,9 @@ QVariant FocusTextView::inputMethodQuery(Qt::InputMethodQuery query) const
 
 void FocusTextView::onContentsChange(int position, int removed, int added)
 {
+    // loadText() takes the new text over whole, without reading it back.
+    if (m_loading)
+        return;
     // A document may count its closing paragraph mark in a change.
     const int documentLength = document()->characterCount() - 1;
     removed = qMin<qsizetype>(removed, m_text.size() - position);
@@ -444,8 +449,7 @@ void FocusTextView::onContentsChange(int position, int removed, int added)
         return; // formatting only
     m_text.replace(position, removed, inserted);
     m_styling.keepShape(position, removed, added, gone, inserted);
-    if (!m_loading)
-        m_styling.edited(position, removed, added, inserted);
+    m_styling.edited(position, removed, added, inserted);
     m_edits.changed(position, gone, inserted);
 }
 

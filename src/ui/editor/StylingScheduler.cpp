@@ -52,6 +52,9 @@ QList<QTextLayout::FormatRange> afterEdit(const QList<QTextLayout::FormatRange> 
     return result;
 }
 
+// A paragraph's user state while its formats follow the current styling.
+constexpr int kStyled = 1;
+
 }
 
 StylingScheduler::StylingScheduler(QTextDocument *document, qreal padding, Host host)
@@ -143,6 +146,11 @@ void StylingScheduler::schedule(const QList<ParagraphSpan> &spans)
         else
             m_pendingRanges.append(m_styler->index().range(span));
     }
+    queueFlush();
+}
+
+void StylingScheduler::queueFlush()
+{
     if (m_flushQueued)
         return;
     m_flushQueued = true;
@@ -171,8 +179,45 @@ void StylingScheduler::flush()
     }
     m_pendingRanges.clear();
     m_pendingAll = false;
-    if (m_enabled)
-        applyPlans(m_styler->style(spans));
+    if (!m_enabled)
+        return;
+    const QList<ParagraphSpan> laidOut = laidOutOf(spans);
+    if (!laidOut.isEmpty())
+        applyPlans(m_styler->style(laidOut));
+}
+
+QList<ParagraphSpan> StylingScheduler::laidOutOf(const QList<ParagraphSpan> &spans) const
+{
+    QList<ParagraphSpan> result;
+    for (const ParagraphSpan &span : spans) {
+        QTextBlock block = m_document->findBlockByNumber(span.first);
+        for (int p = span.first; p <= span.last && block.isValid(); ++p, block = block.next()) {
+            if (!m_host.isLaidOut(block)) {
+                block.setUserState(-1);
+                continue;
+            }
+            if (!result.isEmpty() && result.last().last == p - 1)
+                result.last().last = p;
+            else
+                result.append({p, p});
+        }
+    }
+    return result;
+}
+
+void StylingScheduler::prepare(const QTextBlock &block)
+{
+    if (!m_enabled || block.userState() == kStyled)
+        return;
+    MarkdownStyler &markdown = styler();
+    if (markdown.index().size() != m_document->characterCount() - 1) {
+        // Asked in the middle of an edit the styler has not heard of yet:
+        // styled once it has.
+        m_pendingRanges.append({block.position(), block.length() - 1});
+        queueFlush();
+        return;
+    }
+    applyPlans(markdown.style({{block.blockNumber(), block.blockNumber()}}));
 }
 
 void StylingScheduler::restyleAll(TextRange selection)
@@ -183,7 +228,8 @@ void StylingScheduler::restyleAll(TextRange selection)
         MarkdownStyler &markdown = styler();
         markdown.setActiveRange(markdown.paragraphRange(selection));
         m_styledWidth = m_host.availableWidth();
-        applyPlans(markdown.style({markdown.all()}));
+        m_pendingAll = true;
+        flush();
     } else if (m_styled) {
         applyPlainParagraphs();
     }
@@ -214,6 +260,7 @@ void StylingScheduler::applyPlans(const QList<MarkdownStylePlan> &plans)
             if (block.layout()->formats() != formats)
                 block.layout()->setFormats(formats);
             MarkdownBlockData::keep(block, plan, index);
+            block.setUserState(kStyled);
             const QTextBlockFormat format = plan.paragraphFormat.blockFormat();
             if (block.blockFormat() != format)
                 QTextCursor(block).setBlockFormat(format);

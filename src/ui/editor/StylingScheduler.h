@@ -35,6 +35,9 @@ public:
         std::function<MarkdownStyler::Base()> base;
         std::function<QColor()> accent;
         std::function<qreal()> availableWidth;
+        // Whether a paragraph has its lines; the others are styled once
+        // they are about to get them (prepare()).
+        std::function<bool(const QTextBlock &block)> isLaidOut;
     };
 
     // `padding` is the room inside either edge of the text container.
@@ -62,11 +65,14 @@ public:
     void restyleAround(TextRange selection);
     // Tables and pictures are laid out for the width: restyled when it changed.
     void widthChanged();
-    // Applies what is due now.
+    // Applies what is due now to the paragraphs that have their lines;
+    // the others are styled when prepared.
     void flush();
-    // Drops what is due and styles everything: Markdown with the
-    // selection's paragraphs active, or back to plain.
+    // Drops what is due and styles everything (as flush() does): Markdown
+    // with the selection's paragraphs active, or back to plain.
     void restyleAll(TextRange selection);
+    // Styles a paragraph about to be laid out, unless it already is.
+    void prepare(const QTextBlock &block);
     // Back to the base paragraph format everywhere, without Markdown formats.
     void applyPlainParagraphs();
 
@@ -77,6 +83,11 @@ public:
 
 private:
     void schedule(const QList<ParagraphSpan> &spans);
+    // Flushes on the next turn of the event loop.
+    void queueFlush();
+    // The paragraphs of `spans` that have their lines; the others are
+    // marked for styling when they get them.
+    QList<ParagraphSpan> laidOutOf(const QList<ParagraphSpan> &spans) const;
     void applyPlans(const QList<MarkdownStylePlan> &plans);
 
     QTextDocument *m_document;

@@ -121,8 +121,9 @@ void WritingLayout::estimateAll()
     const size_t count = size_t(document()->blockCount());
     m_heights.assign(count, 0);
     m_laidOut.assign(count, 0);
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
-        m_heights[size_t(block.blockNumber())] = estimate(block);
+    size_t number = 0;
+    for (QTextBlock block = document()->begin(); block.isValid() && number < count; block = block.next())
+        m_heights[number++] = estimate(block);
     rebuildSums();
 }
 
@@ -145,6 +146,11 @@ void WritingLayout::ensureLaidOut(const QTextBlock &block) const
     if (!block.isValid() || isLaidOut(block) || size_t(block.blockNumber()) >= m_heights.size())
         return;
     const size_t number = size_t(block.blockNumber());
+    if (m_preparation) {
+        m_preparing = int(number);
+        m_preparation(block);
+        m_preparing = -1;
+    }
     const qreal height = layoutBlock(block);
     m_laidOut[number] = 1;
     const qreal delta = height - m_heights[number];
@@ -234,6 +240,21 @@ void WritingLayout::documentChanged(int position, int charsRemoved, int charsAdd
     QTextBlock last = doc->findBlock(position + charsAdded);
     if (!last.isValid())
         last = doc->lastBlock();
+    if (m_preparing >= 0 && size_t(count) == m_laidOut.size()) {
+        // Formats set while readying a paragraph: it is laid out next, and
+        // others they touched (a code block styled whole) when needed again.
+        bool shown = false;
+        for (QTextBlock b = first; b.isValid() && b.blockNumber() <= last.blockNumber(); b = b.next()) {
+            char &laidOut = m_laidOut[size_t(b.blockNumber())];
+            if (b.blockNumber() != m_preparing && laidOut) {
+                laidOut = 0;
+                shown = true;
+            }
+        }
+        if (shown)
+            Q_EMIT update(QRectF(0, blockTop(first.blockNumber()), qreal(INT_MAX), qreal(INT_MAX)));
+        return;
+    }
     // A new text, font or width, or all of it marked dirty; not an edit of
     // a text that happens to be one paragraph long.
     const bool whole = position == 0 && charsAdded >= doc->characterCount() - 1;

@@ -35,6 +35,12 @@ public:
     using Underlay = std::function<void(QPainter &painter, const QTextBlock &first, const QTextBlock &last)>;
     void setUnderlay(Underlay underlay) { m_underlay = std::move(underlay); }
 
+    // Readies a paragraph's display formats just before it is laid out, so
+    // what is never shown is never styled. Format changes it makes are
+    // taken as part of that layout, not as edits.
+    using Preparation = std::function<void(const QTextBlock &block)>;
+    void setPreparation(Preparation preparation) { m_preparation = std::move(preparation); }
+
     // Room above and below the text, beyond the frame's margins. It moves
     // the text and lays out nothing again, where a new frame format would.
     void setVerticalInsets(qreal top, qreal bottom);
@@ -78,6 +84,9 @@ private:
     qreal sumBefore(int blockNumber) const;
 
     Underlay m_underlay;
+    Preparation m_preparation;
+    // The paragraph being readied for layout, or -1.
+    mutable int m_preparing = -1;
     qreal m_insetTop = 0;
     qreal m_insetBottom = 0;
     // What is known of the paragraphs grows while they are drawn or asked
