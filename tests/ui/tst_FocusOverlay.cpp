@@ -42,6 +42,8 @@ private Q_SLOTS:
     void moodSwitchWhileHiddenAppliesOnShow();
     void moodKeysSelectOtherMoods();
     void openSwitchesManuscripts();
+    void textArrivesAfterThePanels_data();
+    void textArrivesAfterThePanels();
     void clearDraftIsOneStep();
     void notice();
     void hintsShowKeyCaps();
@@ -169,6 +171,37 @@ void TestFocusOverlay::openSwitchesManuscripts()
     QCOMPARE(m_overlay->text(), QStringLiteral("# Titel")); // the draft's steps stay with the draft
     QTest::qWait(700);
     QCOMPARE(docStores.texts, QStringList());
+}
+
+void TestFocusOverlay::textArrivesAfterThePanels_data()
+{
+    QTest::addColumn<bool>("typedAtOnce");
+    QTest::newRow("typed after the text arrived") << false;
+    // The key must land after the text, not in an editor the text then replaces.
+    QTest::newRow("typed before the panels were painted") << true;
+}
+
+void TestFocusOverlay::textArrivesAfterThePanels()
+{
+    QFETCH(bool, typedAtOnce);
+    m_overlay->open(manuscript(QStringLiteral("draft"), QStringLiteral("Ein Entwurf"), &m_stores));
+    // Hidden, the editor has nothing to lay out; the overlay still knows the text.
+    QVERIFY(m_overlay->textView()->document()->isEmpty());
+    QCOMPARE(m_overlay->text(), QStringLiteral("Ein Entwurf"));
+
+    QSignalSpy shown(m_overlay.get(), &FocusOverlay::shown);
+    m_overlay->show();
+    if (typedAtOnce) {
+        QTest::keyClick(m_overlay->textView(), Qt::Key_Exclam, Qt::NoModifier);
+        QVERIFY(shown.wait(2000));
+    } else {
+        QVERIFY(shown.wait(2000));
+        QVERIFY(m_overlay->textView()->document()->isEmpty());
+        QTRY_COMPARE(m_overlay->textView()->text(), QStringLiteral("Ein Entwurf"));
+        QTest::keyClick(m_overlay->textView(), Qt::Key_Exclam, Qt::NoModifier);
+    }
+    QCOMPARE(m_overlay->text(), QStringLiteral("Ein Entwurf!"));
+    QTRY_COMPARE(m_stores.texts, QStringList{"Ein Entwurf!"});
 }
 
 void TestFocusOverlay::clearDraftIsOneStep()

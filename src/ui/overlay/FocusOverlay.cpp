@@ -98,8 +98,8 @@ FocusOverlay::FocusOverlay(const Mood &mood, std::shared_ptr<Manuscript> manuscr
         if (index >= 0 && index < Mood::all().size() && Mood::all().at(index) != m_mood)
             Q_EMIT moodChosen(Mood::all().at(index));
     });
-
-    load(m_manuscript);
+    // A long draft is loaded when first shown, after the panels.
+    m_textView->installEventFilter(this);
 }
 
 FocusOverlay::~FocusOverlay()
@@ -147,21 +147,50 @@ void FocusOverlay::load(const std::shared_ptr<Manuscript> &manuscript)
 {
     m_textView->setHistory(&manuscript->history());
     m_textView->loadText(manuscript->text, manuscript->selection.location);
+    m_textLoaded = true;
     m_draftSave->stop();
     m_saveSchedule.saved();
+}
+
+void FocusOverlay::ensureLoaded()
+{
+    if (!m_textLoaded)
+        load(m_manuscript);
+}
+
+bool FocusOverlay::eventFilter(QObject *watched, QEvent *event)
+{
+    // A key typed before the text arrived belongs after it, not in an
+    // empty editor that the text then replaces.
+    if (watched == m_textView && !m_textLoaded) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::InputMethod:
+            ensureLoaded();
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void FocusOverlay::open(std::shared_ptr<Manuscript> manuscript)
 {
     if (manuscript == m_manuscript)
         return;
-    if (m_textView->isDictating())
-        m_textView->endDictation();
-    saveDraft();
-    m_manuscript->selection = {m_textView->textCursor().selectionStart(),
-                               m_textView->textCursor().selectionEnd() - m_textView->textCursor().selectionStart()};
+    if (m_textLoaded) {
+        if (m_textView->isDictating())
+            m_textView->endDictation();
+        saveDraft();
+        const QTextCursor cursor = m_textView->textCursor();
+        m_manuscript->selection = {cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
+    }
     m_manuscript = std::move(manuscript);
-    load(m_manuscript);
+    m_textLoaded = false;
+    if (m_visible)
+        load(m_manuscript);
 }
 
 QString FocusOverlay::notSavedNotice()
@@ -171,6 +200,8 @@ QString FocusOverlay::notSavedNotice()
 
 void FocusOverlay::saveDraft()
 {
+    if (!m_textLoaded)
+        return; // nothing written to it yet
     m_draftSave->stop();
     m_saveSchedule.saved();
     m_manuscript->text = m_textView->text();
@@ -192,6 +223,7 @@ void FocusOverlay::scheduleDraftSave()
 
 void FocusOverlay::clearDraft()
 {
+    ensureLoaded();
     m_textView->clearUndoably(QStringLiteral("Einsetzen"));
     saveDraft();
 }
@@ -254,6 +286,12 @@ void FocusOverlay::show()
         fadeWindow(panel, 1, kFadeInMs);
     }
     m_textView->updateCaret();
+    if (!m_textLoaded) {
+        // Panels first, then the text: a long draft must not keep them dark.
+        connect(this, &FocusOverlay::shown, this, [this] {
+            QTimer::singleShot(0, this, &FocusOverlay::ensureLoaded);
+        }, Qt::SingleShotConnection);
+    }
 }
 
 OverlayPanel *FocusOverlay::makePanel(QScreen *screen, const QImage &blurred, const Palette &palette, bool hostsEditor)

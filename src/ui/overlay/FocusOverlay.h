@@ -38,11 +38,14 @@ public:
     bool isVisible() const { return m_visible; }
     const Mood &mood() const { return m_mood; }
     const std::shared_ptr<Manuscript> &manuscript() const { return m_manuscript; }
-    QString text() const { return m_textView->text(); }
+    // The manuscript's text until the editor has it (see show()).
+    QString text() const { return m_textLoaded ? m_textView->text() : m_manuscript->text; }
     bool markdown() const { return m_textView->markdownStyling(); }
     void setMarkdown(bool on) { m_textView->setMarkdownStyling(on); }
     void setLabels(const QString &commitLabel, const QString &cancelLabel);
 
+    // Shows the panels; a text the editor does not have yet is loaded once
+    // they are painted, or at the first key, whichever comes first.
     void show();
     void hide(std::function<void()> completion = {});
     void open(std::shared_ptr<Manuscript> manuscript);
@@ -87,6 +90,8 @@ Q_SIGNALS:
 
 private:
     void load(const std::shared_ptr<Manuscript> &manuscript);
+    void ensureLoaded();
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void scheduleDraftSave();
     Palette currentPalette() const;
     void apply(const Palette &palette);
@@ -97,6 +102,8 @@ private:
     Mood m_mood;
     std::shared_ptr<Manuscript> m_manuscript;
     bool m_visible = false;
+    // The editor holds the manuscript's text.
+    bool m_textLoaded = false;
     bool m_toldNotSaved = false;
     QString m_commitLabel = QStringLiteral("Einfügen");
     QString m_cancelLabel = QStringLiteral("Beiseitelegen");
