@@ -100,8 +100,10 @@ int main(int argc, char *argv[])
     view->viewport()->repaint();
     const double echoed = now();
 
-    std::printf("%s: %lld bytes\n", bytes > 0 ? "1 MB of Markdown" : "the window's own text",
-                qlonglong(view->text().toUtf8().size()));
+    if (bytes > 0)
+        std::printf("%.1f MB of Markdown: %lld bytes\n", bytes / 1048576.0, qlonglong(view->text().toUtf8().size()));
+    else
+        std::printf("the window's own text: %lld bytes\n", qlonglong(view->text().toUtf8().size()));
     // Times since the start, without making the sample text.
     const double made = generated - appReady;
     std::printf("  QApplication ready   %8.1f ms\n", appReady);

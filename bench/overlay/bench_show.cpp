@@ -1,12 +1,14 @@
 // Shows and hides the focus overlay repeatedly and prints the time from the
 // request to every panel mapped with its first frame painted, the first
-// showing apart from the later ones; then checks that nothing (timer or
-// animation) is left running while it is hidden.
+// showing apart from the later ones, and when the draft, loaded after the
+// panels, is in the editor; then checks that nothing (timer or animation)
+// is left running while it is hidden.
 // Run it through show.sh, which gives it a 1440x900 X server:
 //   show.sh build/bench/bench_overlay_show [draft size in KB, default: one sentence]
 
 #include "../support/Percentile.h"
 #include "../support/SampleMarkdown.h"
+#include "ui/editor/FocusTextView.h"
 #include "ui/overlay/FocusOverlay.h"
 
 #include <QApplication>
@@ -47,6 +49,7 @@ int main(int argc, char *argv[])
     QObject::connect(&overlay, &FocusOverlay::shown, [&] { shown = true; });
 
     std::vector<double> ms;
+    double textMs = 0;
     for (int run = 0; run < kRuns; ++run) {
         shown = false;
         QElapsedTimer timer;
@@ -57,6 +60,11 @@ int main(int argc, char *argv[])
             return 1;
         }
         ms.push_back(timer.nsecsElapsed() / 1e6);
+        if (run == 0) {
+            // The text follows the panels; then a key can be typed into it.
+            spin([&] { return overlay.textView()->text().size() == draft.size(); }, 60000);
+            textMs = timer.nsecsElapsed() / 1e6;
+        }
         bool hidden = false;
         overlay.hide([&] { hidden = true; });
         spin([&] { return hidden; }, 5000);
@@ -66,6 +74,7 @@ int main(int argc, char *argv[])
     std::printf("screen %dx%d, draft %lld characters, overlay made in %.1f ms\n", screen.width(), screen.height(),
                 qlonglong(draft.size()), makeMs);
     std::printf("request to every panel painted, first showing: %.1f ms\n", ms.front());
+    std::printf("request to the text in the editor, first showing: %.1f ms\n", textMs);
     ms.erase(ms.begin());
     std::printf("the %d later showings: median %.1f ms   p95 %.1f ms   max %.1f ms\n", kRuns - 1,
                 percentile(ms, 0.5), percentile(ms, 0.95), percentile(ms, 1));

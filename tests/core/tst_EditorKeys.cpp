@@ -121,6 +121,7 @@ void TestEditorKeys::lineBreaks_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("normalized");
+    QTest::newRow("nothing to change") << "a\nb c" << "a\nb c";
     QTest::newRow("crlf") << "a\r\nb" << "a\nb";
     QTest::newRow("lone cr") << "a\rb\r" << "a\nb\n";
     QTest::newRow("paragraph separator") << "a\u2029b" << "a\nb";

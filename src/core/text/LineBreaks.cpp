@@ -1,12 +1,29 @@
 #include "LineBreaks.h"
 
+#include <algorithm>
+
 namespace LineBreaks {
+
+namespace {
+
+bool isOtherBreak(QChar c)
+{
+    return c == QLatin1Char('\r') || c == QChar::ParagraphSeparator || c == QChar::LineSeparator
+        || c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1;
+}
+
+}
 
 QString normalized(const QString &text)
 {
+    // Most texts need nothing: they stay shared instead of copied.
+    const qsizetype first = std::find_if(text.cbegin(), text.cend(), isOtherBreak) - text.cbegin();
+    if (first == text.size())
+        return text;
     QString result;
     result.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    result += QStringView(text).left(first);
+    for (qsizetype i = first; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c == QLatin1Char('\r')) {
             if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))

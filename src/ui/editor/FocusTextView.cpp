@@ -45,7 +45,7 @@ FocusTextView::FocusTextView(QWidget *parent)
                 {[this] { return m_text; },
                  [this] { return MarkdownStyler::Base{m_bodyFont, m_bodyColor, paragraphFormat()}; },
                  [this] { return m_caretColor; }, [this] { return availableWidth(); },
-                 [this](const QTextBlock &block) { return m_layout->isLaidOut(block); }})
+                 [this](int paragraph) { return m_layout->isLaidOut(paragraph); }})
     , m_scroller(verticalScrollBar())
     , m_caret(new DrawnCaret(viewport()))
 {

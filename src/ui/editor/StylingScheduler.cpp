@@ -52,9 +52,6 @@ QList<QTextLayout::FormatRange> afterEdit(const QList<QTextLayout::FormatRange> 
     return result;
 }
 
-// A paragraph's user state while its formats follow the current styling.
-constexpr int kStyled = 1;
-
 }
 
 StylingScheduler::StylingScheduler(QTextDocument *document, qreal padding, Host host)
@@ -169,12 +166,18 @@ void StylingScheduler::flush()
         return;
     QList<ParagraphSpan> spans;
     if (m_pendingAll) {
+        // Everything is due: a new generation leaves every paragraph stale at once.
+        ++m_generation;
         spans.append(m_styler->all());
     } else {
         const qsizetype size = m_styler->index().size();
         for (const TextRange &range : std::as_const(m_pendingRanges)) {
             const qsizetype start = qBound(qsizetype(0), range.start, size);
-            spans.append(m_styler->index().paragraphs({start, qBound(qsizetype(0), range.end(), size) - start}));
+            const ParagraphSpan span = m_styler->index().paragraphs({start, qBound(qsizetype(0), range.end(), size) - start});
+            QTextBlock block = m_document->findBlockByNumber(span.first);
+            for (int p = span.first; p <= span.last && block.isValid(); ++p, block = block.next())
+                block.setUserState(-1);
+            spans.append(span);
         }
     }
     m_pendingRanges.clear();
@@ -190,12 +193,9 @@ QList<ParagraphSpan> StylingScheduler::laidOutOf(const QList<ParagraphSpan> &spa
 {
     QList<ParagraphSpan> result;
     for (const ParagraphSpan &span : spans) {
-        QTextBlock block = m_document->findBlockByNumber(span.first);
-        for (int p = span.first; p <= span.last && block.isValid(); ++p, block = block.next()) {
-            if (!m_host.isLaidOut(block)) {
-                block.setUserState(-1);
+        for (int p = span.first; p <= span.last; ++p) {
+            if (!m_host.isLaidOut(p))
                 continue;
-            }
             if (!result.isEmpty() && result.last().last == p - 1)
                 result.last().last = p;
             else
@@ -207,7 +207,7 @@ QList<ParagraphSpan> StylingScheduler::laidOutOf(const QList<ParagraphSpan> &spa
 
 void StylingScheduler::prepare(const QTextBlock &block)
 {
-    if (!m_enabled || block.userState() == kStyled)
+    if (!m_enabled || block.userState() == m_generation)
         return;
     MarkdownStyler &markdown = styler();
     if (markdown.index().size() != m_document->characterCount() - 1) {
@@ -260,7 +260,7 @@ void StylingScheduler::applyPlans(const QList<MarkdownStylePlan> &plans)
             if (block.layout()->formats() != formats)
                 block.layout()->setFormats(formats);
             MarkdownBlockData::keep(block, plan, index);
-            block.setUserState(kStyled);
+            block.setUserState(m_generation);
             const QTextBlockFormat format = plan.paragraphFormat.blockFormat();
             if (block.blockFormat() != format)
                 QTextCursor(block).setBlockFormat(format);

@@ -37,7 +37,7 @@ public:
         std::function<qreal()> availableWidth;
         // Whether a paragraph has its lines; the others are styled once
         // they are about to get them (prepare()).
-        std::function<bool(const QTextBlock &block)> isLaidOut;
+        std::function<bool(int paragraph)> isLaidOut;
     };
 
     // `padding` is the room inside either edge of the text container.
@@ -85,8 +85,7 @@ private:
     void schedule(const QList<ParagraphSpan> &spans);
     // Flushes on the next turn of the event loop.
     void queueFlush();
-    // The paragraphs of `spans` that have their lines; the others are
-    // marked for styling when they get them.
+    // The paragraphs of `spans` that have their lines.
     QList<ParagraphSpan> laidOutOf(const QList<ParagraphSpan> &spans) const;
     void applyPlans(const QList<MarkdownStylePlan> &plans);
 
@@ -101,5 +100,8 @@ private:
     bool m_flushQueued = false;
     // The document carries Markdown formats and decorations.
     bool m_styled = false;
+    // A paragraph whose user state equals it follows the current styling;
+    // one pass over everything starts a new generation.
+    int m_generation = 0;
     qreal m_styledWidth = 0;
 };

@@ -1,6 +1,7 @@
 #include "WritingLayout.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QStyle>
 #include <QTextBlock>
@@ -86,13 +87,10 @@ qreal WritingLayout::layoutBlock(const QTextBlock &block) const
     return y + format.bottomMargin();
 }
 
-qreal WritingLayout::estimate(const QTextBlock &block) const
+WritingLayout::EstimateBasis WritingLayout::estimateBasis(const QTextBlockFormat &format, qreal contentWidth) const
 {
-    const QTextBlockFormat format = block.blockFormat();
     const qreal indent = format.indent() * document()->indentWidth() + format.leftMargin();
-    const qreal width = qMax<qreal>(1, contentWidth() - indent - format.rightMargin());
-    const qreal perLine = qMax<qreal>(1, std::floor(width / m_charWidth));
-    const int lines = qMax(1, int(std::ceil(qMax(0, block.length() - 1) / perLine)));
+    const qreal width = qMax<qreal>(1, contentWidth - indent - format.rightMargin());
     qreal advance = m_lineHeight;
     switch (format.lineHeightType()) {
     case QTextBlockFormat::ProportionalHeight:
@@ -110,7 +108,18 @@ qreal WritingLayout::estimate(const QTextBlock &block) const
     default:
         break;
     }
-    return format.topMargin() + lines * advance + format.bottomMargin();
+    return {qMax<qreal>(1, std::floor(width / m_charWidth)), advance, format.topMargin() + format.bottomMargin()};
+}
+
+qreal WritingLayout::estimate(const EstimateBasis &basis, const QTextBlock &block)
+{
+    const int lines = qMax(1, int(std::ceil(qMax(0, block.length() - 1) / basis.perLine)));
+    return basis.margins + lines * basis.advance;
+}
+
+qreal WritingLayout::estimate(const QTextBlock &block) const
+{
+    return estimate(estimateBasis(block.blockFormat(), contentWidth()), block);
 }
 
 void WritingLayout::estimateAll()
@@ -121,15 +130,26 @@ void WritingLayout::estimateAll()
     const size_t count = size_t(document()->blockCount());
     m_heights.assign(count, 0);
     m_laidOut.assign(count, 0);
+    const qreal width = contentWidth();
+    QHash<int, EstimateBasis> bases;
     size_t number = 0;
-    for (QTextBlock block = document()->begin(); block.isValid() && number < count; block = block.next())
-        m_heights[number++] = estimate(block);
+    for (QTextBlock block = document()->begin(); block.isValid() && number < count; block = block.next()) {
+        auto basis = bases.constFind(block.blockFormatIndex());
+        if (basis == bases.constEnd())
+            basis = bases.insert(block.blockFormatIndex(), estimateBasis(block.blockFormat(), width));
+        m_heights[number++] = estimate(*basis, block);
+    }
     rebuildSums();
 }
 
 bool WritingLayout::isLaidOut(const QTextBlock &block) const
 {
-    return block.isValid() && size_t(block.blockNumber()) < m_laidOut.size() && m_laidOut[size_t(block.blockNumber())];
+    return block.isValid() && isLaidOut(block.blockNumber());
+}
+
+bool WritingLayout::isLaidOut(int blockNumber) const
+{
+    return blockNumber >= 0 && size_t(blockNumber) < m_laidOut.size() && m_laidOut[size_t(blockNumber)];
 }
 
 void WritingLayout::layOutBetween(qreal top, qreal bottom)

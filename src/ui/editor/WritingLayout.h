@@ -47,6 +47,7 @@ public:
 
     // Whether a paragraph has its real lines (tests, benchmarks).
     bool isLaidOut(const QTextBlock &block) const;
+    bool isLaidOut(int blockNumber) const;
     // Lays out the paragraphs between two heights (document coordinates),
     // so a view about to show them knows their real size first.
     void layOutBetween(qreal top, qreal bottom);
@@ -67,6 +68,14 @@ private:
     Margins frameMargins() const;
     qreal contentWidth() const;
     qreal layoutBlock(const QTextBlock &block) const;
+    // What estimating a paragraph needs of its format, looked up once per
+    // format: paragraphs share a few formats.
+    struct EstimateBasis
+    {
+        qreal perLine, advance, margins;
+    };
+    EstimateBasis estimateBasis(const QTextBlockFormat &format, qreal contentWidth) const;
+    static qreal estimate(const EstimateBasis &basis, const QTextBlock &block);
     qreal estimate(const QTextBlock &block) const;
     // Lays out paragraph `block` if it only has an estimate. It changes no
     // text, only what is known of it, so the const callers may ask for it.
