@@ -44,6 +44,8 @@ private Q_SLOTS:
     void emojiAndSymbolFacesFollowTheFamily();
     void textIsSetInTheListedFaces_data();
     void textIsSetInTheListedFaces();
+    void symbolsStayTextEmojiInColour_data();
+    void symbolsStayTextEmojiInColour();
 };
 
 void TestWritingFonts::emojiAndSymbolFacesFollowTheFamily_data()
@@ -107,6 +109,33 @@ void TestWritingFonts::textIsSetInTheListedFaces()
         QVERIFY2(font.families().contains(family), qPrintable(family + QLatin1String(" is not in ") + font.families().join(u',')));
         QVERIFY2(!run.glyphIndexes().contains(0), qPrintable(family + QLatin1String(" shows a missing glyph")));
     }
+}
+
+void TestWritingFonts::symbolsStayTextEmojiInColour_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("inColour");
+    QTest::newRow("check mark") << QStringLiteral("✓") << false;
+    QTest::newRow("star") << QStringLiteral("★") << false;
+    QTest::newRow("ballot box") << QStringLiteral("☐") << false;
+    QTest::newRow("grinning face") << QStringLiteral("😀") << true;
+    QTest::newRow("thumbs up") << QStringLiteral("👍") << true;
+}
+
+void TestWritingFonts::symbolsStayTextEmojiInColour()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, inColour);
+    const QString colour = QStringLiteral("Noto Color Emoji");
+    if (!QFontDatabase::hasFamily(colour))
+        QSKIP("the colour emoji face is not installed");
+    QTextLayout layout(text, WritingFonts::serif());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(runs.first().rawFont().familyName() == colour, inColour);
 }
 
 QTEST_MAIN(TestWritingFonts)
