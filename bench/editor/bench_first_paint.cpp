@@ -8,6 +8,7 @@
 // Usage: bench_first_paint [--bytes N]   (offscreen unless a display is set)
 //   without --bytes it runs itself for the window's own text and for 1 MB.
 
+#include "../support/PaintWatch.h"
 #include "../support/SampleMarkdown.h"
 #include "app/EditorDemo.h"
 #include "core/settings/UserDefaults.h"
@@ -28,19 +29,6 @@ double now()
 {
     return sinceStart.nsecsElapsed() / 1e6;
 }
-
-class PaintWatch : public QObject
-{
-public:
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        painted = painted || event->type() == QEvent::Paint;
-        return false;
-    }
-};
 
 int runBoth(const QString &program)
 {

@@ -20,16 +20,6 @@ namespace {
 
 constexpr int kKeys = 2000;
 
-struct Figures
-{
-    double median, p95, max;
-};
-
-Figures figuresOf(const std::vector<double> &ms)
-{
-    return {percentile(ms, 0.5), percentile(ms, 0.95), percentile(ms, 1)};
-}
-
 Figures typeAt(FocusTextView &view, qsizetype position)
 {
     QTextCursor cursor(view.document());

@@ -20,16 +20,6 @@ namespace {
 
 constexpr int kKeys = 2000;
 
-struct Figures
-{
-    double median, p99, max;
-};
-
-Figures figuresOf(const std::vector<double> &ms)
-{
-    return {percentile(ms, 0.5), percentile(ms, 0.99), percentile(ms, 1)};
-}
-
 MarkdownStyler stylerFor(const QString &text)
 {
     MarkdownStyler styler;

@@ -8,31 +8,16 @@
 
 #include "../support/Percentile.h"
 #include "../support/SampleMarkdown.h"
+#include "../support/Spin.h"
 #include "ui/editor/FocusTextView.h"
 #include "ui/overlay/FocusOverlay.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
-
-namespace {
-
-// Runs the event loop until `done` says so or `ms` pass.
-template<typename Done>
-bool spin(Done done, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
-
-}
 
 int main(int argc, char *argv[])
 {
@@ -68,7 +53,7 @@ int main(int argc, char *argv[])
         bool hidden = false;
         overlay.hide([&] { hidden = true; });
         spin([&] { return hidden; }, 5000);
-        spin([] { return false; }, 50);
+        settle(50);
     }
     const QSize screen = QGuiApplication::primaryScreen()->size();
     std::printf("screen %dx%d, draft %lld characters, overlay made in %.1f ms\n", screen.width(), screen.height(),

@@ -10,3 +10,16 @@ inline double percentile(std::vector<double> samples, double fraction)
     const size_t index = std::min(samples.size() - 1, size_t(double(samples.size()) * fraction));
     return samples[index];
 }
+
+// What a run of timings is read by.
+struct Figures
+{
+    double median, p95, p99, max;
+};
+
+inline Figures figuresOf(const std::vector<double> &ms)
+{
+    if (ms.empty())
+        return {0, 0, 0, 0};
+    return {percentile(ms, 0.5), percentile(ms, 0.95), percentile(ms, 0.99), percentile(ms, 1)};
+}
