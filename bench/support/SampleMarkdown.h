@@ -25,3 +25,20 @@ inline QString sampleMarkdown(qsizetype bytes)
     }
     return text;
 }
+
+// One paragraph of `characters` characters of prose, with some inline
+// Markdown as a writer's long paragraph has it.
+inline QString longParagraph(qsizetype characters)
+{
+    const QString sentence = QStringLiteral(
+        "Der Fluss zieht ruhig durch das Tal, und wer am Ufer sitzt, hört ihn **lange** bevor er ihn sieht; "
+        "manchmal trägt er *Blätter* und `Zweige` mit sich. ");
+    QString text;
+    while (text.size() + sentence.size() <= characters)
+        text += sentence;
+    // Plain words to the exact length, so no emphasis is left open.
+    while (text.size() < characters)
+        text += QStringLiteral("und weiter ");
+    text.truncate(characters);
+    return text;
+}
