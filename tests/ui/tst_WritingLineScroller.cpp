@@ -1,6 +1,7 @@
 #include "ui/editor/WritingLineScroller.h"
 
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 class TestWritingLineScroller : public QObject
@@ -10,6 +11,7 @@ class TestWritingLineScroller : public QObject
 private Q_SLOTS:
     void scrollsTheLineToTheWritingLine_data();
     void scrollsTheLineToTheWritingLine();
+    void aNewScrollStartsWhereTheBarIs();
 };
 
 void TestWritingLineScroller::scrollsTheLineToTheWritingLine_data()
@@ -42,6 +44,25 @@ void TestWritingLineScroller::scrollsTheLineToTheWritingLine()
     scroller.follow(lineTop);
     QTest::qWait(300);
     QTRY_COMPARE(bar.value(), expected);
+}
+
+// The bar moves only as the scroll runs: no jump to the new end and back
+// when the call is made.
+void TestWritingLineScroller::aNewScrollStartsWhereTheBarIs()
+{
+    QScrollBar bar;
+    bar.setRange(0, 1000);
+    WritingLineScroller scroller(&bar);
+    scroller.setWritingLine(250);
+    scroller.follow(400);
+    QTRY_COMPARE(bar.value(), 150);
+
+    QSignalSpy moves(&bar, &QScrollBar::valueChanged);
+    scroller.follow(550);
+    QCOMPARE(moves.count(), 0);
+    QTRY_COMPARE(bar.value(), 450);
+    for (const QList<QVariant> &move : moves)
+        QVERIFY(move.at(0).toInt() > 150 && move.at(0).toInt() <= 450);
 }
 
 QTEST_MAIN(TestWritingLineScroller)

@@ -245,9 +245,21 @@ void FocusTextView::paintEvent(QPaintEvent *event)
         painter.translate(-area.topLeft());
         paintText(painter, area);
         painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        QLinearGradient fade(0, 0, 0, viewport()->height());
+        const qreal height = viewport()->height();
+        QLinearGradient fade(0, 0, 0, height);
         fade.setStops(m_fadeStops);
-        painter.fillRect(area, fade);
+        // Between two opaque stops (and beyond an opaque end) the fade
+        // changes nothing: only the bands that fade are filled.
+        QGradientStops stops = m_fadeStops;
+        stops.prepend({0, m_fadeStops.first().second});
+        stops.append({1, m_fadeStops.last().second});
+        for (qsizetype i = 0; i + 1 < stops.size(); ++i) {
+            if (stops[i].second.alpha() == 255 && stops[i + 1].second.alpha() == 255)
+                continue;
+            const QRectF band(area.left(), stops[i].first * height, area.width(),
+                              (stops[i + 1].first - stops[i].first) * height);
+            painter.fillRect(band.intersected(QRectF(area)), fade);
+        }
     }
     QPainter(viewport()).drawImage(area.topLeft(), layer);
 }

@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr int kLongParagraph = 2000;
+
 qreal lineAdvance(const QTextLine &line, const QTextBlockFormat &format)
 {
     const qreal natural = line.height();
@@ -65,6 +67,9 @@ qreal WritingLayout::layoutBlock(const QTextBlock &block) const
 {
     const QTextBlockFormat format = block.blockFormat();
     QTextLayout *layout = block.layout();
+    // A long paragraph keeps its shaping, or every caret move and key
+    // shapes it whole again; short ones are cheap to shape and many.
+    layout->setCacheEnabled(block.length() > kLongParagraph);
     QTextOption option = document()->defaultTextOption();
     option.setAlignment(QStyle::visualAlignment(block.textDirection(), format.alignment()));
     option.setTextDirection(block.textDirection());

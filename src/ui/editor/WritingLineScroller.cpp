@@ -1,6 +1,7 @@
 #include "WritingLineScroller.h"
 
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 namespace {
 constexpr int kScrollMs = 220;
@@ -25,7 +26,12 @@ void WritingLineScroller::follow(qreal lineTop)
     if (qAbs(current - target) <= 0.5)
         return;
     m_scroll.stop();
-    m_scroll.setStartValue(qreal(m_bar->value()));
-    m_scroll.setEndValue(target);
+    {
+        // A stopped animation reports its value again for new ends: that
+        // would move the bar before the scroll starts, and follow it here.
+        const QSignalBlocker quiet(&m_scroll);
+        m_scroll.setStartValue(qreal(m_bar->value()));
+        m_scroll.setEndValue(target);
+    }
     m_scroll.start();
 }
