@@ -4,6 +4,8 @@
 #include "ui/markdown/MarkdownBlockData.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -116,6 +118,10 @@ private Q_SLOTS:
     void fadeFollowsTheViewWhenScrolled();
     void returnsTypeBlankLines_data();
     void returnsTypeBlankLines();
+    void returnCarriesListsOn_data();
+    void returnCarriesListsOn();
+    void spaceAfterABoxMakesATask_data();
+    void spaceAfterABoxMakesATask();
 
 private:
     FocusTextView *view() const { return m_host->view; }
@@ -555,12 +561,13 @@ void TestFocusTextViewStyling::returnsTypeBlankLines_data()
         QTest::addRow("%s: at the start", look) << styled << "" << "||a" << "\n\na";
         QTest::addRow("%s: at the end", look) << styled << "" << "a||" << "a\n\n";
         QTest::addRow("%s: after a heading", look) << styled << "" << "# T||b" << "# T\n\nb";
-        QTest::addRow("%s: after a list item", look) << styled << "" << "- a||b" << "- a\n\nb";
-        QTest::addRow("%s: after a quote", look) << styled << "" << "> a||b" << "> a\n\nb";
         QTest::addRow("%s: inside a fence", look) << styled << "```\n" << "a||b" << "```\na\n\nb";
         QTest::addRow("%s: after a fence", look) << styled << "```\nx\n```" << "||b" << "```\nx\n```\n\nb";
         QTest::addRow("%s: shift return is a line break too", look) << styled << "" << "a^^b" << "a\n\nb";
     }
+    // Unstyled, lists are plain text.
+    QTest::newRow("plain: after a list item") << false << "" << "- a||b" << "- a\n\nb";
+    QTest::newRow("plain: after a quote") << false << "" << "> a||b" << "> a\n\nb";
 }
 
 // Markdown paragraphs need blank lines: every Return is one line break "\n".
@@ -585,6 +592,94 @@ void TestFocusTextViewStyling::returnsTypeBlankLines()
     // Undone in one step, as typing.
     QTest::keyClick(view(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(view()->text(), before);
+}
+
+void TestFocusTextViewStyling::returnCarriesListsOn_data()
+{
+    // "^" marks the caret before Return and after it; two of them before
+    // it, a selection.
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("actionName");
+
+    const QString typing = QStringLiteral("Tippen");
+    const QString ended = QStringLiteral("Liste beenden");
+    QTest::newRow("bullet") << "- a^" << Qt::Key_Return << "- a\n- ^" << typing;
+    QTest::newRow("keypad enter") << "- a^" << Qt::Key_Enter << "- a\n- ^" << typing;
+    QTest::newRow("in the middle of an item") << "* ab^cd" << Qt::Key_Return << "* ab\n* ^cd" << typing;
+    QTest::newRow("ticked task, unticked next") << "  - [x] a^" << Qt::Key_Return << "  - [x] a\n  - [ ] ^" << typing;
+    QTest::newRow("ten with a parenthesis") << "10) zehn^" << Qt::Key_Return << "10) zehn\n11) ^" << typing;
+    QTest::newRow("nested quote") << "> > tief^" << Qt::Key_Return << "> > tief\n> > ^" << typing;
+    QTest::newRow("empty item ends the list") << "- a\n- ^" << Qt::Key_Return << "- a\n^" << ended;
+    QTest::newRow("empty task ends the list") << "- [ ] ^" << Qt::Key_Return << "^" << ended;
+    QTest::newRow("empty quote ends the quote") << "> a\n> ^" << Qt::Key_Return << "> a\n^" << ended;
+    QTest::newRow("caret inside the marker") << "-^ a" << Qt::Key_Return << "-\n^ a" << typing;
+    QTest::newRow("a list in a code block is code") << "```\n- a^" << Qt::Key_Return << "```\n- a\n^" << typing;
+    QTest::newRow("after a closed code block") << "```\nx\n```\n- a^" << Qt::Key_Return << "```\nx\n```\n- a\n- ^"
+                                               << typing;
+    QTest::newRow("plain text") << "Satz^" << Qt::Key_Return << "Satz\n^" << typing;
+    QTest::newRow("over a selection") << "- a^bc^" << Qt::Key_Return << "- a\n^" << typing;
+}
+
+void TestFocusTextViewStyling::returnCarriesListsOn()
+{
+    QFETCH(QString, before);
+    QFETCH(Qt::Key, key);
+    QFETCH(QString, after);
+    QFETCH(QString, actionName);
+    view()->setMarkdownStyling(true);
+    const qsizetype caret = before.indexOf(QLatin1Char('^'));
+    const qsizetype anchor = before.lastIndexOf(QLatin1Char('^')) - 1;
+    view()->loadText(QString(before).remove(QLatin1Char('^')), caret);
+    if (anchor > caret) {
+        QTextCursor selection = view()->textCursor();
+        selection.setPosition(int(anchor), QTextCursor::KeepAnchor);
+        view()->setTextCursor(selection);
+    }
+    QTest::keyClick(view(), key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QString shown = view()->text();
+    shown.insert(view()->textCursor().position(), QLatin1Char('^'));
+    QCOMPARE(shown, after);
+    QCOMPARE(view()->history().undoActionName(), actionName);
+    // One step back to the text as it was.
+    QTest::keyClick(view(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(view()->text(), QString(before).remove(QLatin1Char('^')));
+}
+
+void TestFocusTextViewStyling::spaceAfterABoxMakesATask_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("box with a space") << "" << "[ ] a" << "- [ ] a";
+    QTest::newRow("box without a space") << "Notiz\n" << "[] a" << "Notiz\n- [ ] a";
+    QTest::newRow("indented") << "" << "  [ ] a" << "  - [ ] a";
+    QTest::newRow("ticked box stays") << "" << "[x] a" << "[x] a";
+    QTest::newRow("not at the line's start") << "" << "a [ ] b" << "a [ ] b";
+}
+
+void TestFocusTextViewStyling::spaceAfterABoxMakesATask()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, typed);
+    QFETCH(QString, after);
+    for (bool styled : {true, false}) {
+        view()->setMarkdownStyling(styled);
+        view()->loadText(before, before.size());
+        QTest::keyClicks(view(), typed);
+        QCOMPARE(view()->text(), styled ? after : before + typed);
+        QCOMPARE(view()->textCursor().position(), view()->text().size());
+    }
+    // A space committed by an input method counts as typed.
+    view()->setMarkdownStyling(true);
+    view()->loadText(before, before.size());
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral(" "));
+    QTest::keyClicks(view(), typed.left(typed.indexOf(QLatin1Char(']')) + 1));
+    QApplication::sendEvent(view(), &commit);
+    QTest::keyClicks(view(), typed.mid(typed.indexOf(QLatin1Char(']')) + 2));
+    QCOMPARE(view()->text(), after);
 }
 
 QTEST_MAIN(TestFocusTextViewStyling)

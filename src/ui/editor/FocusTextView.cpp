@@ -1,6 +1,7 @@
 #include "FocusTextView.h"
 
 #include "core/editor/EditorKeys.h"
+#include "core/markdown/MarkdownEditing.h"
 #include "core/text/LineBreaks.h"
 #include "ui/editor/DrawnCaret.h"
 #include "ui/editor/RangeCursor.h"
@@ -408,7 +409,8 @@ void FocusTextView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (isDictating()) {
+    const bool dictating = isDictating();
+    if (dictating) {
         endDictation();
         Q_EMIT typedWhileDictating();
     }
@@ -418,19 +420,57 @@ void FocusTextView::keyPressEvent(QKeyEvent *event)
     const bool deleting = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
     m_edits.keyPressed();
     if (EditorKeys::isLineBreak(event->key(), event->modifiers())) {
-        // A new line is "\n", always: QTextEdit would put U+2028 for Shift+Return,
-        // and on an empty paragraph with a block format it only resets the format.
-        m_edits.typed([this] { insertPlainText(QStringLiteral("\n")); });
+        insertNewline(dictating);
         event->accept();
         return;
     }
     m_edits.typed([&] { QTextEdit::keyPressEvent(event); }, deleting);
+    if (event->text() == QLatin1String(" "))
+        completeTaskItem();
+}
+
+void FocusTextView::insertNewline(bool dictating)
+{
+    // A new line is "\n", always: QTextEdit would put U+2028 for Shift+Return,
+    // and on an empty paragraph with a block format it only resets the format.
+    QString typed = QStringLiteral("\n");
+    const QTextCursor cursor = textCursor();
+    if (markdownStyling() && !isComposing() && !dictating && !cursor.hasSelection()) {
+        const QTextBlock line = cursor.block();
+        // Inside a code block a list marker is code; its opening fence line is not.
+        const std::optional<ParagraphSpan> code = m_styling.styler().index().codeBlock(line.blockNumber());
+        const bool inCode = code && code->contains(line.blockNumber()) && code->first != line.blockNumber();
+        const std::optional<MarkdownEditing::Continuation> next =
+            inCode ? std::nullopt : MarkdownEditing::continuation(line.text());
+        if (next && cursor.position() - line.position() >= next->prefix) {
+            if (next->empty) {
+                recordedEdit(QStringLiteral("Liste beenden"), [&] {
+                    rangeCursor(document(), {line.position(), next->prefix}).removeSelectedText();
+                });
+                return;
+            }
+            typed += next->mark;
+        }
+    }
+    m_edits.typed([&] { insertPlainText(typed); });
+}
+
+void FocusTextView::completeTaskItem()
+{
+    if (!markdownStyling())
+        return;
+    const QTextCursor cursor = textCursor();
+    const TextRange typed{cursor.block().position(), cursor.position() - cursor.block().position()};
+    if (const std::optional<QString> item = MarkdownEditing::taskItem(QStringView(m_text).mid(typed.start, typed.length)))
+        m_edits.typed([&] { rangeCursor(document(), typed).insertText(*item, currentCharFormat()); });
 }
 
 void FocusTextView::inputMethodEvent(QInputMethodEvent *event)
 {
     m_composing = !event->preeditString().isEmpty();
     m_edits.typed([&] { QTextEdit::inputMethodEvent(event); });
+    if (event->commitString() == QLatin1String(" "))
+        completeTaskItem();
     // The composition replaced the display formats of the caret's paragraph.
     if (!m_composing)
         m_styling.restyleAround(selectionRange());

@@ -136,6 +136,11 @@ protected:
 
 private:
     bool performKeyEquivalent(QKeyEvent *event);
+    // Return: with Markdown styling a list, task list or quote goes on, and
+    // an item with nothing but its marker ends the list.
+    void insertNewline(bool dictating);
+    // A space typed after "[ ]" at a line's start makes a task item.
+    void completeTaskItem();
     bool isComposing() const { return m_composing; }
     void onContentsChange(int position, int removed, int added);
     void onCursorMoved();
