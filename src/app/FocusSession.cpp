@@ -81,6 +81,7 @@ void FocusSession::toggle()
         return;
     }
     m_overlay.open(m_draft);
+    m_overlay.setDocumentUrl({});
     m_overlay.setMarkdown(false);
     m_overlay.setLabels(QStringLiteral("Einfügen"), QStringLiteral("Beiseitelegen"));
     beginSession();

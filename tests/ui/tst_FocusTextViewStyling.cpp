@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -114,6 +115,11 @@ private Q_SLOTS:
     void paragraphsStyledWhenLaidOutAsIfStyledAtOnce();
     void checkboxUnderAPoint_data();
     void checkboxUnderAPoint();
+    void clickTicksAndUnticks_data();
+    void clickTicksAndUnticks();
+    void ctrlClickOpensALink_data();
+    void ctrlClickOpensALink();
+    void emojiAndEditsAreSteps();
     void tablesFollowTheWidth();
     void fadeFollowsTheViewWhenScrolled();
     void returnsTypeBlankLines_data();
@@ -500,6 +506,122 @@ void TestFocusTextViewStyling::checkboxUnderAPoint()
         QVERIFY(box);
         QVERIFY(*box == (FocusTextView::Range{location, 6}));
     }
+}
+
+void TestFocusTextViewStyling::clickTicksAndUnticks_data()
+{
+    QTest::addColumn<int>("paragraph");
+    QTest::addColumn<qreal>("dx");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("actionName"); // empty: no step, the click only places the caret
+
+    const QString text = QStringLiteral("- [ ] offen\n- [x] fertig\n\nEnde");
+    QTest::newRow("open box is ticked") << 0 << 8.0 << QString(text).replace(3, 1, QLatin1Char('x')) << "Abhaken";
+    QTest::newRow("ticked box is unticked") << 1 << 8.0 << QString(text).replace(15, 1, QLatin1Char(' '))
+                                            << "Häkchen entfernen";
+    QTest::newRow("beside the box") << 1 << 200.0 << text << "";
+}
+
+void TestFocusTextViewStyling::clickTicksAndUnticks()
+{
+    QFETCH(int, paragraph);
+    QFETCH(qreal, dx);
+    QFETCH(QString, after);
+    QFETCH(QString, actionName);
+    view()->setMarkdownStyling(true);
+    const QString before = QStringLiteral("- [ ] offen\n- [x] fertig\n\nEnde");
+    view()->loadText(before, 0);
+    // A selection in the last paragraph stays where it is.
+    QTextCursor selection = view()->textCursor();
+    selection.setPosition(27);
+    selection.setPosition(30, QTextCursor::KeepAnchor);
+    view()->setTextCursor(selection);
+    QSignalSpy keystrokes(view(), &FocusTextView::keystroke);
+
+    const QTextBlock block = view()->document()->findBlockByNumber(paragraph);
+    const qreal x = view()->document()->documentLayout()->blockBoundingRect(block).left() + dx;
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(qRound(x), qRound(lineMiddle(view(), paragraph))));
+    QCOMPARE(view()->text(), after);
+    if (actionName.isEmpty()) {
+        QCOMPARE(keystrokes.count(), 0);
+        return;
+    }
+    QCOMPARE(keystrokes.count(), 1);
+    QCOMPARE(view()->textCursor().selectionStart(), 27);
+    QCOMPARE(view()->textCursor().selectionEnd(), 30);
+    QCOMPARE(view()->history().undoActionName(), actionName);
+    QTest::keyClick(view(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(view()->text(), before);
+}
+
+void TestFocusTextViewStyling::ctrlClickOpensALink_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("offset"); // in the first paragraph, where the click lands
+    QTest::addColumn<QString>("opened"); // empty: nothing opened
+
+    QTest::newRow("relative link") << "Siehe [den Plan](../Archiv/Plan%20B.md) hier" << 8
+                                   << "file:///home/ich/Archiv/Plan B.md";
+    QTest::newRow("web address in a link") << "Siehe [Seite](https://example.org/a) hier" << 8
+                                           << "https://example.org/a";
+    QTest::newRow("bare web address") << "Siehe https://example.org/b hier" << 10 << "https://example.org/b";
+    QTest::newRow("plain word") << "Siehe [Seite](https://example.org/a) hier" << 2 << "";
+}
+
+void TestFocusTextViewStyling::ctrlClickOpensALink()
+{
+    QFETCH(QString, text);
+    QFETCH(int, offset);
+    QFETCH(QString, opened);
+    view()->setMarkdownStyling(true);
+    view()->setLinkBase(QUrl::fromLocalFile(QStringLiteral("/home/ich/Notizen/Heute.md")));
+    // The caret elsewhere: the link's syntax is hidden, as when reading.
+    view()->loadText(text + QStringLiteral("\n\nEnde"), text.size() + 6);
+    QList<QUrl> links;
+    view()->onOpenLink = [&](const QUrl &url) { links << url; };
+
+    const QTextBlock block = view()->document()->firstBlock();
+    const QTextLine line = block.layout()->lineAt(0);
+    const qreal x = view()->document()->documentLayout()->blockBoundingRect(block).left()
+        + line.cursorToX(offset) + 1;
+    const QPoint point(qRound(x), qRound(lineMiddle(view(), 0)));
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::ControlModifier, point);
+    if (opened.isEmpty()) {
+        QVERIFY(links.isEmpty());
+        return;
+    }
+    QCOMPARE(links.size(), 1);
+    const QUrl url = links.first();
+    QCOMPARE(url.isLocalFile() ? QStringLiteral("file://") + url.toLocalFile() : url.toString(), opened);
+    // A click without Ctrl places the caret.
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+    QCOMPARE(links.size(), 1);
+}
+
+void TestFocusTextViewStyling::emojiAndEditsAreSteps()
+{
+    view()->setMarkdownStyling(true);
+    view()->loadText(QStringLiteral("Gut :herz"), 9);
+    view()->insertEmoji(QStringLiteral("❤️"), {4, 5});
+    QCOMPARE(view()->text(), QStringLiteral("Gut ❤️"));
+    QCOMPARE(view()->textCursor().position(), 6);
+    QCOMPARE(view()->history().undoActionName(), QStringLiteral("Emoji"));
+    // Ranges beyond the text change nothing.
+    view()->insertEmoji(QStringLiteral("👍"), {5, 10});
+    view()->applyEdit({-1, 2}, QStringLiteral("x"), {0, 0}, QStringLiteral("Tabelle"));
+    QCOMPARE(view()->text(), QStringLiteral("Gut ❤️"));
+
+    view()->applyEdit({0, 4}, QStringLiteral("## "), {3, 100}, QStringLiteral("Überschrift 2"));
+    QCOMPARE(view()->text(), QStringLiteral("## ❤️"));
+    QCOMPARE(view()->history().undoActionName(), QStringLiteral("Überschrift 2"));
+    // The selection reaches no further than the text.
+    QCOMPARE(view()->textCursor().selectionStart(), 3);
+    QCOMPARE(view()->textCursor().selectionEnd(), 5);
+    QTest::keyClick(view(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(view()->text(), QStringLiteral("Gut ❤️"));
+    QTest::keyClick(view(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(view()->text(), QStringLiteral("Gut :herz"));
 }
 
 void TestFocusTextViewStyling::tablesFollowTheWidth()

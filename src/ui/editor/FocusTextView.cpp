@@ -2,12 +2,16 @@
 
 #include "core/editor/EditorKeys.h"
 #include "core/markdown/MarkdownEditing.h"
+#include "core/markdown/MarkdownFormat.h"
+#include "core/markdown/MarkdownLinks.h"
 #include "core/text/LineBreaks.h"
 #include "ui/editor/DrawnCaret.h"
 #include "ui/editor/RangeCursor.h"
 #include "ui/editor/WritingLayout.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QMouseEvent>
 #include <cmath>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -654,6 +658,9 @@ void FocusTextView::resizeEvent(QResizeEvent *event)
 
 bool FocusTextView::viewportEvent(QEvent *event)
 {
+    // A click lands on what is styled now (a checkbox drawn, a link's target).
+    if (event->type() == QEvent::MouseButtonPress)
+        m_styling.flush();
     const bool handled = QTextEdit::viewportEvent(event);
     // A click or a drag moves the caret: styled before the next paint.
     switch (event->type()) {
@@ -667,6 +674,108 @@ bool FocusTextView::viewportEvent(QEvent *event)
         break;
     }
     return handled;
+}
+
+void FocusTextView::setLinkBase(const QUrl &base)
+{
+    if (base == m_linkBase)
+        return;
+    m_linkBase = base;
+    // Pictures beside the document show once they resolve.
+    if (markdownStyling())
+        restyle();
+}
+
+void FocusTextView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && markdownStyling()) {
+        const QPoint point = event->position().toPoint();
+        if (event->modifiers() & Qt::ControlModifier) {
+            if (const std::optional<QUrl> link = linkAt(point)) {
+                if (onOpenLink)
+                    onOpenLink(*link);
+                else
+                    QDesktopServices::openUrl(*link);
+                event->accept();
+                return;
+            }
+        } else if (toggleCheckbox(point)) {
+            // A tick sounds like a key.
+            Q_EMIT keystroke();
+            event->accept();
+            return;
+        }
+    }
+    QTextEdit::mousePressEvent(event);
+}
+
+bool FocusTextView::toggleCheckbox(const QPoint &point)
+{
+    if (!markdownStyling() || m_text.isEmpty())
+        return false;
+    const std::optional<Range> box = checkboxAt(point);
+    if (!box)
+        return false;
+    const qsizetype bracket = m_text.indexOf(QLatin1Char('['), box->start);
+    if (bracket < 0 || bracket >= box->end() || bracket + 1 >= m_text.size())
+        return false;
+    const bool ticking = m_text.at(bracket + 1) == QLatin1Char(' ');
+    const QTextCursor selection = textCursor();
+    recordedEdit(ticking ? QStringLiteral("Abhaken") : QStringLiteral("Häkchen entfernen"), [&] {
+        rangeCursor(document(), {bracket + 1, 1})
+            .insertText(ticking ? QStringLiteral("x") : QStringLiteral(" "), currentCharFormat());
+    });
+    setTextCursor(selection);
+    return true;
+}
+
+std::optional<QUrl> FocusTextView::linkAt(const QPoint &point) const
+{
+    if (!markdownStyling() || m_text.isEmpty())
+        return std::nullopt;
+    const QPointF at(point.x() + horizontalScrollBar()->value(), point.y() + verticalScrollBar()->value());
+    const int index = document()->documentLayout()->hitTest(at, Qt::FuzzyHit);
+    // The link's target is a display format of its characters.
+    auto targetAt = [this](int position) -> QString {
+        const QTextBlock block = document()->findBlock(position);
+        if (position < 0 || !block.isValid())
+            return {};
+        for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+            const int offset = position - block.position();
+            if (offset >= range.start && offset < range.start + range.length)
+                return range.format.stringProperty(MarkdownFormat::markdownLink);
+        }
+        return {};
+    };
+    QString target = targetAt(index);
+    if (target.isEmpty())
+        target = targetAt(index - 1);
+    if (target.isEmpty())
+        return std::nullopt;
+    return MarkdownLinks::resolve(target, m_linkBase);
+}
+
+void FocusTextView::insertEmoji(const QString &emoji, Range range)
+{
+    if (range.start < 0 || range.length < 0 || range.end() > m_text.size())
+        return;
+    recordedEdit(QStringLiteral("Emoji"), [&] { rangeCursor(document(), range).insertText(emoji, currentCharFormat()); });
+    QTextCursor caret(document());
+    caret.setPosition(int(range.start + emoji.size()));
+    setTextCursor(caret);
+}
+
+void FocusTextView::applyEdit(Range range, const QString &replacement, Range selection, const QString &actionName)
+{
+    if (range.start < 0 || range.length < 0 || range.end() > m_text.size())
+        return;
+    recordedEdit(actionName, [&] { rangeCursor(document(), range).insertText(replacement, currentCharFormat()); });
+    const qsizetype start = qBound<qsizetype>(0, selection.start, m_text.size());
+    const qsizetype length = qBound<qsizetype>(0, selection.length, m_text.size() - start);
+    QTextCursor selected(document());
+    selected.setPosition(int(start));
+    selected.setPosition(int(start + length), QTextCursor::KeepAnchor);
+    setTextCursor(selected);
 }
 
 std::optional<FocusTextView::Range> FocusTextView::checkboxAt(const QPoint &point) const

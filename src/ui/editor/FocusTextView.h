@@ -7,6 +7,7 @@
 #include "ui/editor/WritingLineScroller.h"
 
 #include <QTextEdit>
+#include <QUrl>
 #include <functional>
 #include <optional>
 
@@ -83,6 +84,24 @@ public:
     // (0 at the top, 1 at the bottom); none draws the text plainly.
     void setFadeStops(const QGradientStops &stops);
 
+    // The document's file, against whose folder relative links and
+    // pictures resolve; none for a text without a file.
+    QUrl linkBase() const { return m_linkBase; }
+    void setLinkBase(const QUrl &base);
+    // Ctrl+click on a link hands its location here; unset, the desktop opens it.
+    std::function<void(const QUrl &location)> onOpenLink;
+
+    // Ticks or unticks the drawn checkbox at a point of the viewport, as
+    // one undoable step; false where there is none.
+    bool toggleCheckbox(const QPoint &point);
+    // Where the link at a point of the viewport leads.
+    std::optional<QUrl> linkAt(const QPoint &point) const;
+    // Replaces `range` (the colon and the word typed so far) by an emoji.
+    void insertEmoji(const QString &emoji, Range range);
+    // Replaces `range` as one step named `actionName`, then selects
+    // `selection` as far as the new text reaches.
+    void applyEdit(Range range, const QString &replacement, Range selection, const QString &actionName);
+
     // Styles the whole text again (Markdown or plain) and refreshes the caret.
     void restyle();
     // The characters of the drawn task checkbox at a point of the viewport.
@@ -126,6 +145,7 @@ public Q_SLOTS:
 protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -162,6 +182,7 @@ private:
     bool m_composing = false;
     bool m_loading = false;
 
+    QUrl m_linkBase;
     QColor m_caretColor = Qt::white;
     bool m_blockCaret = false;
     qreal m_caretWidth = 3;

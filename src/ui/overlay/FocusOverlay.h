@@ -40,6 +40,10 @@ public:
     const std::shared_ptr<Manuscript> &manuscript() const { return m_manuscript; }
     // The manuscript's text until the editor has it (see show()).
     QString text() const { return m_textLoaded ? m_textView->text() : m_manuscript->text; }
+    // The file of the document being written, if any: its links and
+    // pictures resolve against its folder.
+    QUrl documentUrl() const { return m_textView->linkBase(); }
+    void setDocumentUrl(const QUrl &url) { m_textView->setLinkBase(url); }
     bool markdown() const { return m_textView->markdownStyling(); }
     void setMarkdown(bool on) { m_textView->setMarkdownStyling(on); }
     void setLabels(const QString &commitLabel, const QString &cancelLabel);
