@@ -62,7 +62,8 @@ int main(int argc, char *argv[])
 
     QTemporaryDir home;
     UserDefaults defaults(home.filePath(QStringLiteral("defaults.json")));
-    QWidget *window = EditorDemo::create(defaults);
+    QString problem;
+    QWidget *window = EditorDemo::create(defaults, QString(), &problem);
     const double built = now();
     auto *view = window->findChild<FocusTextView *>();
     if (bytes > 0)

@@ -1,16 +1,57 @@
 #include "EditorDemo.h"
 
+#include "core/files/TextFile.h"
 #include "core/moods/Mood.h"
 #include "core/text/WritingFonts.h"
 #include "platform/system/DesktopAppearance.h"
 #include "ui/editor/FocusTextView.h"
 
+#include <QApplication>
+#include <QFileInfo>
+#include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
+
+#include <cstdio>
 
 namespace EditorDemo {
 
-QWidget *create(const UserDefaults &defaults)
+namespace {
+
+// Writes the document a moment after typing pauses, and what is left when
+// the program ends.
+void keepSaved(FocusTextView *view, const QString &file)
 {
+    auto *pause = new QTimer(view);
+    pause->setSingleShot(true);
+    pause->setInterval(600);
+    auto save = [view, file, pause] {
+        pause->stop();
+        if (const std::optional<QString> error = TextFile::write(file, view->text()))
+            std::fprintf(stderr, "quillmere: %s lässt sich nicht sichern: %s\n", qPrintable(file), qPrintable(*error));
+    };
+    QObject::connect(pause, &QTimer::timeout, view, save);
+    QObject::connect(view->document(), &QTextDocument::contentsChanged, pause, qOverload<>(&QTimer::start));
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, view, [pause, save] {
+        if (pause->isActive())
+            save();
+    });
+}
+
+}
+
+QWidget *create(const UserDefaults &defaults, const QString &file, QString *problem)
+{
+    QString text;
+    if (!file.isEmpty() && QFileInfo::exists(file)) {
+        TextFile::Reading reading = TextFile::read(file);
+        if (!reading.text) {
+            *problem = reading.problem;
+            return nullptr;
+        }
+        text = *reading.text;
+    }
+
     const Palette &palette = Mood::selected(defaults).palette(DesktopAppearance::instance().current());
     // The text in a column, as on the writing surface.
     auto *window = new QWidget;
@@ -70,8 +111,16 @@ QWidget *create(const UserDefaults &defaults)
         "---\n"
         "\n"
         "Weiter unten ist Platz für eigene Gedanken.\n");
-    // The caret on the heading shows its syntax; everything else is styled.
-    view->loadText(sample, sample.indexOf(QLatin1Char('\n')));
+    if (file.isEmpty()) {
+        // The caret on the heading shows its syntax; everything else is styled.
+        view->loadText(sample, sample.indexOf(QLatin1Char('\n')));
+    } else {
+        // Kept when closed, so what is pending is saved as the program ends.
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        view->setLinkBase(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
+        view->loadText(text, 0);
+        keepSaved(view, QFileInfo(file).absoluteFilePath());
+    }
 
     auto retitle = [window, view](const QString &event) {
         window->setWindowTitle(QStringLiteral("Quillmere Editor – %1 Zeichen%2").arg(view->text().size()).arg(event));

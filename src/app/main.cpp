@@ -46,7 +46,14 @@ int main(int argc, char *argv[])
 
     if (command.editorDemo) {
         QApplication::setQuitOnLastWindowClosed(true);
-        EditorDemo::create(defaults)->show();
+        QString problem;
+        QWidget *demo = EditorDemo::create(defaults, command.files.value(0), &problem);
+        if (!demo) {
+            std::fprintf(stderr, "quillmere: %s lässt sich nicht öffnen: %s\n", qPrintable(command.files.value(0)),
+                         qPrintable(problem));
+            return 1;
+        }
+        demo->show();
         return app.exec();
     }
 

@@ -1,14 +1,13 @@
 #include "Draft.h"
 
+#include "core/files/TextFile.h"
 #include "core/files/UnreadableFile.h"
 #include "core/log/Log.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
-#include <QStringDecoder>
 
 namespace Draft {
 
@@ -25,24 +24,15 @@ QString load()
     const QString target = path();
     if (target.isEmpty() || !QFileInfo::exists(target))
         return {};
-    QFile file(target);
-    QString problem;
-    if (file.open(QIODevice::ReadOnly)) {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = decoder(file.readAll());
-        if (!decoder.hasError())
-            return text;
-        problem = QStringLiteral("not UTF-8");
-    } else {
-        problem = file.errorString();
-    }
-    file.close();
+    const TextFile::Reading reading = TextFile::read(target);
+    if (reading.text)
+        return *reading.text;
     // The writer starts on an empty draft; what was there must not be
     // replaced by it, or deleted when it stays empty.
     if (const std::optional<QString> aside = UnreadableFile::keepAside(target))
-        Log::line(QStringLiteral("the draft %1 is unreadable (%2); kept as %3").arg(target, problem, *aside));
+        Log::line(QStringLiteral("the draft %1 is unreadable (%2); kept as %3").arg(target, reading.problem, *aside));
     else
-        Log::line(QStringLiteral("the draft %1 is unreadable (%2) and cannot be moved aside").arg(target, problem));
+        Log::line(QStringLiteral("the draft %1 is unreadable (%2) and cannot be moved aside").arg(target, reading.problem));
     return {};
 }
 
@@ -62,19 +52,11 @@ bool save(const QString &text)
         }
         return true;
     }
-    const QString folder = QFileInfo(target).absolutePath();
-    QString error;
-    if (!QDir().mkpath(folder)) {
-        error = QStringLiteral("cannot create %1").arg(folder);
-    } else {
-        QSaveFile file(target);
-        if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-            error = file.errorString();
+    if (const std::optional<QString> error = TextFile::write(target, text)) {
+        Log::line(QStringLiteral("saving the draft failed: %1").arg(*error));
+        return false;
     }
-    if (error.isEmpty())
-        return true;
-    Log::line(QStringLiteral("saving the draft failed: %1").arg(error));
-    return false;
+    return true;
 }
 
 }
