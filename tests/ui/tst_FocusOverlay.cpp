@@ -50,6 +50,7 @@ private Q_SLOTS:
     void switcherWithHiddenMood();
     void hintsHideWhileTypingAndReturn();
     void failedSaveIsToldOncePerShowing();
+    void crossfadeHoldsThePulse();
 
 private:
     void showAndWait();
@@ -304,6 +305,23 @@ void TestFocusOverlay::failedSaveIsToldOncePerShowing()
     QTest::keyClicks(m_overlay->textView(), QStringLiteral("c"));
     QTRY_VERIFY(m_overlay->notice()->isVisible());
     QCOMPARE(m_overlay->notice()->text(), FocusOverlay::notSavedNotice());
+}
+
+// The pulse paints over a picture of the backdrop, so it waits for a
+// crossfade to the next mood's backdrop to end.
+void TestFocusOverlay::crossfadeHoldsThePulse()
+{
+    showAndWait();
+    FocusTextView *view = m_overlay->textView();
+    QTest::keyClicks(view, QStringLiteral("still"));
+    QTRY_VERIFY(view->isCaretPulsing());
+    auto *panel = qobject_cast<OverlayPanel *>(view->window());
+    m_overlay->switchMood(Mood::rain());
+    while (panel->isBusy()) {
+        QVERIFY(!view->isCaretPulsing());
+        QTest::qWait(20);
+    }
+    QTRY_VERIFY(view->isCaretPulsing());
 }
 
 QTEST_MAIN(TestFocusOverlay)

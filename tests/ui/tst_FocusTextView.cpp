@@ -1,7 +1,10 @@
 #include "core/manuscript/Manuscript.h"
 #include "ui/StylingProbe.h"
+#include "ui/editor/DrawnCaret.h"
 #include "ui/editor/FocusTextView.h"
 
+#include <QAbstractAnimation>
+#include <QAbstractEventDispatcher>
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
@@ -12,6 +15,7 @@
 #include <QtMath>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 
 namespace {
 
@@ -85,7 +89,7 @@ private Q_SLOTS:
     void activeParagraphFollowsTheCaret();
     void writingLineClamped_data();
     void writingLineClamped();
-    void blinkRepaintsOnlyTheCaret();
+    void pulseRepaintsOnlyTheCaret();
 
 private:
     void type(const QString &text) { QTest::keyClicks(m_host->view, text); }
@@ -499,21 +503,44 @@ void TestFocusTextView::writingLineClamped()
     }
 }
 
-void TestFocusTextView::blinkRepaintsOnlyTheCaret()
+// A pulse step repaints the caret over its picture of what lies beneath:
+// nothing beneath it paints again, and while the writer rests nothing but
+// the step waits on a timer.
+void TestFocusTextView::pulseRepaintsOnlyTheCaret()
 {
     FocusTextView *view = m_host->view;
     type(QStringLiteral("Ruhe"));
     QTRY_VERIFY(view->isCaretPulsing());
-    const QRect caret = view->caretRect().toAlignedRect();
-    PaintSpy spy;
-    view->viewport()->installEventFilter(&spy);
-    QTest::qWait(800);
-    view->viewport()->removeEventFilter(&spy);
-    QVERIFY(!spy.rects.isEmpty());
-    // Room for the glow margin, nothing like the whole view.
-    const QRect allowed = caret.adjusted(-12, -12, 12, 12);
-    for (const QRect &r : spy.rects)
-        QVERIFY2(allowed.contains(r), qPrintable(QStringLiteral("repainted %1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
+    auto *caret = view->viewport()->findChild<DrawnCaret *>();
+    QVERIFY(caret);
+
+    QObjectList resting = view->findChildren<QObject *>();
+    resting << view;
+    for (QObject *object : std::as_const(resting)) {
+        auto *timer = qobject_cast<QTimer *>(object);
+        const bool step = timer && timer->parent() == caret && timer->isActive();
+        QVERIFY2(step || QAbstractEventDispatcher::instance()->registeredTimers(object).isEmpty(),
+                 object->metaObject()->className());
+        if (auto *animation = qobject_cast<QAbstractAnimation *>(object))
+            QCOMPARE(animation->state(), QAbstractAnimation::Stopped);
+    }
+
+    PaintSpy beneath;
+    PaintSpy painted;
+    for (QWidget *widget : std::initializer_list<QWidget *>{m_host.get(), view, view->viewport()})
+        widget->installEventFilter(&beneath);
+    caret->installEventFilter(&painted);
+    QList<qreal> opacities;
+    do {
+        caret->stepPulse();
+        opacities << caret->opacity();
+        QTRY_COMPARE(painted.rects.size(), opacities.size());
+    } while (caret->opacity() < 1 && opacities.size() < 100);
+    QVERIFY(beneath.rects.isEmpty());
+    for (const QRect &r : std::as_const(painted.rects))
+        QCOMPARE(r, caret->visibleRegion().boundingRect());
+    QCOMPARE(*std::min_element(opacities.begin(), opacities.end()), 0.15);
+    QCOMPARE(opacities.last(), 1.0);
 
     view->clearFocus();
     QVERIFY(!view->isCaretPulsing());

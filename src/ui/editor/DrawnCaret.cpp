@@ -2,8 +2,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QPropertyAnimation>
-#include <QSequentialAnimationGroup>
 #include <QTimer>
 #include <QVariantAnimation>
 
@@ -12,6 +10,12 @@ constexpr int kMoveMs = 70;
 constexpr int kBlinkDelayMs = 600;
 constexpr int kPulseHalfMs = 700;
 constexpr qreal kPulseLow = 0.15;
+// Six equal steps of opacity each way: eight or nine a second, thirteen
+// where the curve is steepest, and a quarter second of rest at either end.
+// On a thin caret a slow sine stepped so reads as a calm breath; a frame on
+// every display refresh would keep the program and the X server awake for
+// changes too small to see, and each step is a wakeup.
+constexpr int kPulseLevels = 6;
 constexpr qreal kGlowRadius = 8;
 // Room around the caret for the glow, so the widget never clips it.
 constexpr qreal kMargin = kGlowRadius + 2;
@@ -21,7 +25,8 @@ DrawnCaret::DrawnCaret(QWidget *parent)
     : QWidget(parent)
     , m_move(new QVariantAnimation(this))
     , m_blinkDelay(new QTimer(this))
-    , m_pulse(new QSequentialAnimationGroup(this))
+    , m_pulse(kPulseHalfMs, kPulseLow, kPulseLevels)
+    , m_pulseStep(new QTimer(this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
@@ -31,21 +36,16 @@ DrawnCaret::DrawnCaret(QWidget *parent)
 
     m_blinkDelay->setSingleShot(true);
     m_blinkDelay->setInterval(kBlinkDelayMs);
-    connect(m_blinkDelay, &QTimer::timeout, m_pulse, [this] { m_pulse->start(); });
+    connect(m_blinkDelay, &QTimer::timeout, this, &DrawnCaret::startPulse);
 
-    for (const auto &[from, to] : {std::pair{1.0, kPulseLow}, std::pair{kPulseLow, 1.0}}) {
-        auto *half = new QPropertyAnimation(this, "opacity", m_pulse);
-        half->setStartValue(from);
-        half->setEndValue(to);
-        half->setDuration(kPulseHalfMs);
-        half->setEasingCurve(QEasingCurve::InOutSine);
-        m_pulse->addAnimation(half);
-    }
-    m_pulse->setLoopCount(-1);
+    m_pulseStep->setSingleShot(true);
+    connect(m_pulseStep, &QTimer::timeout, this, &DrawnCaret::stepPulse);
 }
 
 void DrawnCaret::moveTo(const QRectF &rect)
 {
+    // Solid first: the picture beneath belongs to the old place.
+    stopBlink();
     m_target = rect;
     m_move->stop();
     if (isHidden() || m_shown.isNull()) {
@@ -69,52 +69,119 @@ void DrawnCaret::place(const QRectF &rect)
 void DrawnCaret::setColor(const QColor &color)
 {
     m_color = color;
+    restartBlink();
     update();
 }
 
 void DrawnCaret::setRadius(qreal radius)
 {
     m_radius = radius;
+    restartBlink();
     update();
 }
 
 void DrawnCaret::setGlowing(bool glowing)
 {
     m_glowing = glowing;
+    restartBlink();
     update();
 }
 
 void DrawnCaret::restartBlink()
 {
     stopBlink();
-    m_blinkDelay->start();
+    if (!m_held && !isHidden())
+        m_blinkDelay->start();
 }
 
 void DrawnCaret::stopBlink()
 {
-    m_pulse->stop();
     m_blinkDelay->stop();
-    setOpacity(1);
+    if (!isPulsing())
+        return;
+    m_pulseStep->stop();
+    m_beneath = QImage();
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    // Solid again, painted by the toolkit over what lies beneath.
+    update();
 }
 
 bool DrawnCaret::isPulsing() const
 {
-    return m_pulse->state() == QAbstractAnimation::Running;
+    return !m_beneath.isNull();
 }
 
-void DrawnCaret::setOpacity(qreal opacity)
+void DrawnCaret::setHeld(bool held)
 {
-    if (qFuzzyCompare(m_opacity, opacity))
+    if (held == m_held)
         return;
-    m_opacity = opacity;
+    m_held = held;
+    restartBlink();
+}
+
+qreal DrawnCaret::opacity() const
+{
+    return isPulsing() ? m_pulse.opacity(m_pulse.level(m_step)) : 1.0;
+}
+
+void DrawnCaret::startPulse()
+{
+    if (!isVisible())
+        return;
+    m_beneath = beneath();
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_step = 0;
+    // Solid already: the second half of the top step remains.
+    m_pulseStep->start(m_pulse.durationMs(0) / 2);
+}
+
+void DrawnCaret::stepPulse()
+{
+    if (!isPulsing())
+        return;
+    m_step = (m_step + 1) % m_pulse.stepCount();
+    m_pulseStep->start(m_pulse.durationMs(m_step));
     update();
+}
+
+QImage DrawnCaret::beneath() const
+{
+    const qreal dpr = devicePixelRatioF();
+    QImage picture(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(dpr);
+    picture.fill(Qt::transparent);
+    // The ancestors' own painting, the window's first: no sibling lies
+    // between them and the caret, and what lies above stays above.
+    QList<QWidget *> ancestors;
+    for (QWidget *w = parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
+        ancestors.prepend(w);
+    for (QWidget *ancestor : ancestors) {
+        const QRect area(mapTo(ancestor, QPoint()), size());
+        ancestor->render(&picture, QPoint(), area,
+                         ancestor->isWindow() ? QWidget::DrawWindowBackground : QWidget::RenderFlags());
+    }
+    return picture;
+}
+
+void DrawnCaret::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Hidden with its view or window: nothing to pulse.
+    stopBlink();
 }
 
 void DrawnCaret::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    if (isPulsing())
+        painter.drawImage(0, 0, m_beneath);
+    paintCaret(painter, opacity());
+}
+
+void DrawnCaret::paintCaret(QPainter &painter, qreal opacity) const
+{
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(m_opacity);
+    painter.setOpacity(opacity);
     const QRectF body = m_shown.translated(-QPointF(geometry().topLeft()));
     if (m_glowing) {
         // A soft halo in the caret colour while the microphone listens.

@@ -1,19 +1,26 @@
 #pragma once
 
+#include "core/editor/CaretPulse.h"
+
 #include <QColor>
+#include <QImage>
 #include <QRectF>
 #include <QWidget>
 
-class QSequentialAnimationGroup;
 class QTimer;
 class QVariantAnimation;
 
-// The writing view's caret: a small widget over the text, so moving and
-// pulsing it repaints only its own old and new rectangles.
+// The writing view's caret: a small widget over the text, so moving it
+// repaints only its own old and new rectangles.
+//
+// Its pulse never repaints what lies beneath it (the text, its fade, the
+// backdrop): as the pulse starts the caret takes a picture of that, stands
+// opaque over it and repaints itself alone. Whatever changes what lies
+// beneath while the caret rests must move it (any move returns it to solid)
+// or hold it.
 class DrawnCaret : public QWidget
 {
     Q_OBJECT
-    Q_PROPERTY(qreal opacity READ opacity WRITE setOpacity)
 public:
     explicit DrawnCaret(QWidget *parent);
 
@@ -28,23 +35,35 @@ public:
     void restartBlink();
     void stopBlink();
     bool isPulsing() const;
+    // Held, the caret stays solid: what lies beneath it is changing.
+    void setHeld(bool held);
 
-    qreal opacity() const { return m_opacity; }
-    void setOpacity(qreal opacity);
+    // The opacity of the step shown.
+    qreal opacity() const;
+    // Takes the next step of the pulse now, as its timer does.
+    void stepPulse();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void place(const QRectF &rect);
+    void startPulse();
+    QImage beneath() const;
+    void paintCaret(QPainter &painter, qreal opacity) const;
 
     QRectF m_shown;
     QRectF m_target;
     QColor m_color = Qt::white;
     qreal m_radius = 1.5;
-    qreal m_opacity = 1;
     bool m_glowing = false;
+    bool m_held = false;
     QVariantAnimation *m_move;
     QTimer *m_blinkDelay;
-    QSequentialAnimationGroup *m_pulse;
+    CaretPulse m_pulse;
+    int m_step = 0;
+    QTimer *m_pulseStep;
+    // Set while pulsing: what lies beneath.
+    QImage m_beneath;
 };

@@ -636,6 +636,11 @@ bool FocusTextView::isCaretPulsing() const
     return m_caret->isPulsing();
 }
 
+void FocusTextView::holdCaret(bool held)
+{
+    m_caret->setHeld(held);
+}
+
 void FocusTextView::focusInEvent(QFocusEvent *event)
 {
     QTextEdit::focusInEvent(event);

@@ -110,6 +110,9 @@ public:
     // Where the caret stands (viewport coordinates); empty while hidden.
     QRectF caretRect() const;
     bool isCaretPulsing() const;
+    // Keeps the caret solid while what lies beneath it changes by itself (a
+    // backdrop fading into another): its pulse paints over a still picture.
+    void holdCaret(bool held);
 
     std::optional<Range> dictationRange() const { return m_dictation.range(); }
     bool isDictating() const { return m_dictation.range().has_value(); }

@@ -337,6 +337,8 @@ void FocusOverlay::placeEditor(OverlayPanel *panel)
 
 void FocusOverlay::detachEditor()
 {
+    // A crossfade cut short by closing never ends.
+    m_textView->holdCaret(false);
     for (QWidget *widget : std::initializer_list<QWidget *>{m_textView, m_notice, m_hints, m_switcher}) {
         widget->hide();
         widget->setParent(m_home.get());
@@ -403,6 +405,13 @@ void FocusOverlay::switchMood(const Mood &mood)
         QImage backdrop = FrostedBackdrop::compose(m_blurred.value(i), palette, (QSizeF(panel->size()) * dpr).toSize());
         backdrop.setDevicePixelRatio(dpr);
         panel->crossfadeTo(backdrop);
+    }
+    // The caret pulses over a still picture of what lies beneath it: solid
+    // until the new backdrop is in place.
+    if (auto *host = qobject_cast<OverlayPanel *>(m_textView->window())) {
+        m_textView->holdCaret(true);
+        connect(host, &OverlayPanel::crossfadeEnded, m_textView, [this] { m_textView->holdCaret(false); },
+                Qt::SingleShotConnection);
     }
 }
 

@@ -31,7 +31,10 @@ OverlayPanel::OverlayPanel(QScreen *screen, bool hostsEditor)
         m_progress = v.toReal();
         update();
     });
-    connect(m_crossfade, &QVariantAnimation::finished, this, [this] { m_previous = QImage(); });
+    connect(m_crossfade, &QVariantAnimation::finished, this, [this] {
+        m_previous = QImage();
+        Q_EMIT crossfadeEnded();
+    });
 }
 
 void OverlayPanel::setBackdrop(const QImage &backdrop)

@@ -26,6 +26,8 @@ public:
 
 Q_SIGNALS:
     void firstFramePainted();
+    // A crossfade reached its new backdrop.
+    void crossfadeEnded();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
