@@ -1,14 +1,29 @@
 #include "support/ScopedDefaults.h"
+#include "ui/editor/DrawnCaret.h"
 #include "ui/overlay/FocusOverlay.h"
 #include "ui/overlay/MoodSwitcher.h"
 #include "ui/overlay/OverlayPanel.h"
 #include "ui/overlay/ShortcutHints.h"
 
 #include <QLabel>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
+
+// Counts the paint events of the widgets it watches.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
 
 struct Stores
 {
@@ -50,6 +65,7 @@ private Q_SLOTS:
     void switcherWithHiddenMood();
     void hintsHideWhileTypingAndReturn();
     void failedSaveIsToldOncePerShowing();
+    void pulseShowsWithoutPainting();
     void crossfadeHoldsThePulse();
 
 private:
@@ -305,6 +321,44 @@ void TestFocusOverlay::failedSaveIsToldOncePerShowing()
     QTest::keyClicks(m_overlay->textView(), QStringLiteral("c"));
     QTRY_VERIFY(m_overlay->notice()->isVisible());
     QCOMPARE(m_overlay->notice()->text(), FocusOverlay::notSavedNotice());
+}
+
+// On X11 a pulse step is a picture the X server already holds: the screen
+// changes only where the caret stands, and no widget paints.
+void TestFocusOverlay::pulseShowsWithoutPainting()
+{
+    showAndWait();
+    FocusTextView *view = m_overlay->textView();
+    QTest::keyClicks(view, QStringLiteral("still"));
+    QTRY_VERIFY(view->isCaretPulsing());
+    auto *caret = view->viewport()->findChild<DrawnCaret *>();
+    QWidget *panel = view->window();
+    const QRect area(caret->mapTo(panel, QPoint()), caret->size());
+    const QRect body = view->caretRect().toAlignedRect().translated(-caret->pos());
+    auto shown = [&] {
+        return panel->screen()->grabWindow(panel->winId(), area.x(), area.y(), area.width(), area.height()).toImage();
+    };
+    const QImage solid = shown();
+
+    PaintCounter counter;
+    for (QWidget *widget : panel->findChildren<QWidget *>())
+        widget->installEventFilter(&counter);
+    panel->installEventFilter(&counter);
+    // Down to the faintest step.
+    for (int steps = 0; caret->opacity() > 0.2 && steps < 100; ++steps)
+        caret->stepPulse();
+    const QImage faint = shown();
+    for (int y = 0; y < solid.height(); ++y) {
+        for (int x = 0; x < solid.width(); ++x) {
+            if (!body.contains(x, y))
+                QCOMPARE(faint.pixel(x, y), solid.pixel(x, y));
+        }
+    }
+    QVERIFY(faint.pixel(body.center()) != solid.pixel(body.center()));
+    for (int steps = 0; caret->opacity() < 1 && steps < 100; ++steps)
+        caret->stepPulse();
+    QCOMPARE(shown(), solid);
+    QCOMPARE(counter.paints, 0);
 }
 
 // The pulse paints over a picture of the backdrop, so it waits for a

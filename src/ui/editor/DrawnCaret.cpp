@@ -1,5 +1,7 @@
 #include "DrawnCaret.h"
 
+#include "platform/x11/X11Frames.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
@@ -41,6 +43,8 @@ DrawnCaret::DrawnCaret(QWidget *parent)
     m_pulseStep->setSingleShot(true);
     connect(m_pulseStep, &QTimer::timeout, this, &DrawnCaret::stepPulse);
 }
+
+DrawnCaret::~DrawnCaret() = default;
 
 void DrawnCaret::moveTo(const QRectF &rect)
 {
@@ -100,6 +104,7 @@ void DrawnCaret::stopBlink()
     if (!isPulsing())
         return;
     m_pulseStep->stop();
+    m_frames.reset();
     m_beneath = QImage();
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     // Solid again, painted by the toolkit over what lies beneath.
@@ -129,7 +134,21 @@ void DrawnCaret::startPulse()
     if (!isVisible())
         return;
     m_beneath = beneath();
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    // A repaint through the toolkit waits for the X server to let go of the
+    // window's shared image, which wakes the program's X reader as well; a
+    // picture the server already holds is shown with one request.
+    QList<QImage> frames;
+    for (int level = 0; level < m_pulse.levelCount(); ++level) {
+        QImage frame = m_beneath;
+        QPainter painter(&frame);
+        paintCaret(painter, m_pulse.opacity(level));
+        frames.append(frame);
+    }
+    m_frames = std::make_unique<X11Frames>(window()->winId(), mapTo(window(), QPoint()) * devicePixelRatioF(), frames);
+    if (!m_frames->isValid()) {
+        m_frames.reset();
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
     m_step = 0;
     // Solid already: the second half of the top step remains.
     m_pulseStep->start(m_pulse.durationMs(0) / 2);
@@ -141,7 +160,10 @@ void DrawnCaret::stepPulse()
         return;
     m_step = (m_step + 1) % m_pulse.stepCount();
     m_pulseStep->start(m_pulse.durationMs(m_step));
-    update();
+    if (m_frames)
+        m_frames->show(m_pulse.level(m_step));
+    else
+        update();
 }
 
 QImage DrawnCaret::beneath() const
@@ -166,16 +188,17 @@ QImage DrawnCaret::beneath() const
 void DrawnCaret::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    // Hidden with its view or window: nothing to pulse.
+    // Hidden with its view or window: nothing to pulse, and no window to show steps in.
     stopBlink();
 }
 
 void DrawnCaret::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    if (isPulsing())
+    // With the steps in the X server, the toolkit's own picture stays solid.
+    if (isPulsing() && !m_frames)
         painter.drawImage(0, 0, m_beneath);
-    paintCaret(painter, opacity());
+    paintCaret(painter, m_frames ? 1.0 : opacity());
 }
 
 void DrawnCaret::paintCaret(QPainter &painter, qreal opacity) const

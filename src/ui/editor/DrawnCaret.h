@@ -6,23 +6,28 @@
 #include <QImage>
 #include <QRectF>
 #include <QWidget>
+#include <memory>
 
 class QTimer;
 class QVariantAnimation;
+class X11Frames;
 
 // The writing view's caret: a small widget over the text, so moving it
 // repaints only its own old and new rectangles.
 //
 // Its pulse never repaints what lies beneath it (the text, its fade, the
-// backdrop): as the pulse starts the caret takes a picture of that, stands
-// opaque over it and repaints itself alone. Whatever changes what lies
-// beneath while the caret rests must move it (any move returns it to solid)
-// or hold it.
+// backdrop): as the pulse starts the caret takes a picture of that and
+// draws each step over it. On X11 the steps are pictures kept in the X
+// server, one copy request each; elsewhere the caret repaints itself alone,
+// standing opaque over the picture. Whatever changes what lies beneath
+// while the caret rests must move it (any move returns it to solid) or
+// hold it.
 class DrawnCaret : public QWidget
 {
     Q_OBJECT
 public:
     explicit DrawnCaret(QWidget *parent);
+    ~DrawnCaret() override;
 
     // Moves to `rect` (parent coordinates) over 0.07 s and shows solid again.
     void moveTo(const QRectF &rect);
@@ -64,6 +69,7 @@ private:
     CaretPulse m_pulse;
     int m_step = 0;
     QTimer *m_pulseStep;
-    // Set while pulsing: what lies beneath.
+    // Set while pulsing: what lies beneath, and on X11 the steps drawn over it.
     QImage m_beneath;
+    std::unique_ptr<X11Frames> m_frames;
 };
