@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyleHints>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -643,7 +644,17 @@ void FocusTextView::holdCaret(bool held)
 
 void FocusTextView::focusInEvent(QFocusEvent *event)
 {
-    QTextEdit::focusInEvent(event);
+    // QTextEdit starts blinking its own caret as focus comes, a timer that
+    // would wake the program twice a second to repaint a caret nobody sees.
+    // It reads the flash time only then, and nobody else hears of the change.
+    QStyleHints *hints = QGuiApplication::styleHints();
+    {
+        const QSignalBlocker quiet(hints);
+        const int flashTime = hints->cursorFlashTime();
+        hints->setCursorFlashTime(0);
+        QTextEdit::focusInEvent(event);
+        hints->setCursorFlashTime(flashTime);
+    }
     updateCaret();
 }
 
