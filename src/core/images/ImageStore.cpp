@@ -1,0 +1,69 @@
+#include "ImageStore.h"
+
+#include "core/files/FilePath.h"
+#include "core/log/Log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace ImageStore {
+
+std::optional<QString> folder(const QString &documentFile)
+{
+    const QString path = QFileInfo(documentFile).absoluteDir().filePath(folderName);
+    if (!QDir().mkpath(path)) {
+        Log::line(QStringLiteral("cannot create the images folder %1").arg(path));
+        return std::nullopt;
+    }
+    return path;
+}
+
+QString unique(const QString &baseName, const QString &extension, const QString &folder)
+{
+    const QDir dir(folder);
+    QString path = dir.filePath(baseName + QLatin1Char('.') + extension);
+    // A dangling symbolic link is taken too: writing through it would land elsewhere.
+    for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
+        path = dir.filePath(QStringLiteral("%1 %2.%3").arg(baseName).arg(n).arg(extension));
+    return path;
+}
+
+std::optional<QString> adopt(const QString &imageFile, const QString &documentFile)
+{
+    const QFileInfo image(imageFile);
+    const QString resolved = image.canonicalFilePath();
+    if (resolved.isEmpty())
+        return std::nullopt;
+    const QString documentFolder = FilePath::resolved(QFileInfo(documentFile).absolutePath());
+    if (resolved.startsWith(documentFolder + QLatin1Char('/')))
+        return imageFile;
+    const std::optional<QString> images = folder(documentFile);
+    if (!images)
+        return std::nullopt;
+    const QString copy = unique(image.completeBaseName(), image.suffix().toLower(), *images);
+    // QFile::copy never overwrites and writes through a temporary file that
+    // it removes when the copy fails, so nothing half-written is left.
+    QFile source(resolved);
+    if (!source.copy(copy)) {
+        Log::line(QStringLiteral("copying %1 to %2 failed: %3").arg(resolved, copy, source.errorString()));
+        return std::nullopt;
+    }
+    return copy;
+}
+
+std::optional<QString> savePng(const QByteArray &png, const QString &baseName, const QString &documentFile)
+{
+    const std::optional<QString> images = folder(documentFile);
+    if (!images)
+        return std::nullopt;
+    QSaveFile file(unique(baseName, QStringLiteral("png"), *images));
+    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit()) {
+        Log::line(QStringLiteral("saving %1 failed: %2").arg(file.fileName(), file.errorString()));
+        return std::nullopt;
+    }
+    return file.fileName();
+}
+
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QMimeData;
+
+// The images folder beside a document: pictures pasted, dropped or chosen
+// in the editor are copied or written there under names that are still
+// free, so that a document and its pictures travel together and the
+// Markdown can use short relative paths. It never overwrites a file.
+namespace ImageStore {
+
+// The images folder's name, beside the document.
+inline const QString folderName = QStringLiteral("Bilder");
+
+// The images folder of `documentFile`, created with any missing parents;
+// none when it cannot be made.
+std::optional<QString> folder(const QString &documentFile);
+
+// The path in `folder` of "<baseName>.<extension>", or of
+// "<baseName> 2.<extension>", " 3" and so on: the first that does not exist.
+QString unique(const QString &baseName, const QString &extension, const QString &folder);
+
+// Where `documentFile` should refer to `imageFile`: the file itself when it
+// lies in the document's folder or below it (symbolic links resolved on
+// both sides), otherwise a copy in the images folder named after it with
+// its extension in lower case. None when the copy cannot be made.
+std::optional<QString> adopt(const QString &imageFile, const QString &documentFile);
+
+// Writes `png` into the images folder of `documentFile` as a new
+// "<baseName>.png" (made unique); the written file, or none.
+std::optional<QString> savePng(const QByteArray &png, const QString &baseName, const QString &documentFile);
+
+}

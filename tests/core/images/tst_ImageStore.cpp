@@ -1,0 +1,238 @@
+#include "core/images/ImageStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A folder tree for one case. Entries: "a/b.png" a file holding its own
+// name, "a/b/" a folder, "link>target" a symbolic link (target relative
+// to the tree unless absolute).
+class Tree
+{
+public:
+    explicit Tree(const QStringList &entries)
+    {
+        for (const QString &entry : entries) {
+            const qsizetype arrow = entry.indexOf(QLatin1Char('>'));
+            if (arrow >= 0) {
+                const QString target = entry.mid(arrow + 1);
+                make(entry.left(arrow), [&](const QString &at) {
+                    return QFile::link(target.startsWith(QLatin1Char('/')) ? target : path(target), at);
+                });
+            } else if (entry.endsWith(QLatin1Char('/'))) {
+                make(entry, [](const QString &at) { return QDir().mkpath(at); });
+            } else {
+                make(entry, [&](const QString &at) {
+                    QFile file(at);
+                    return file.open(QIODevice::WriteOnly) && file.write(entry.toUtf8()) == entry.size();
+                });
+            }
+        }
+    }
+
+    ~Tree()
+    {
+        for (const QString &locked : std::as_const(m_locked))
+            QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    QString path(const QString &relative) const { return m_dir.filePath(relative); }
+
+    // What a folder of the tree holds, hidden files included.
+    QStringList contents(const QString &relative) const
+    {
+        return QDir(path(relative)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    }
+
+    // Makes a file unreadable or a folder read-only. False when that has no
+    // effect, as for root.
+    bool lock(const QString &relative)
+    {
+        const QFileInfo info(path(relative));
+        m_locked.append(info.filePath());
+        if (info.isDir()) {
+            QFile::setPermissions(info.filePath(), QFile::ReadOwner | QFile::ExeOwner);
+            return !QFileInfo(info.filePath()).isWritable();
+        }
+        QFile::setPermissions(info.filePath(), {});
+        return !QFileInfo(info.filePath()).isReadable();
+    }
+
+private:
+    template<typename Make>
+    void make(const QString &relative, Make made)
+    {
+        const QString at = path(relative);
+        QVERIFY(QDir().mkpath(QFileInfo(at).absolutePath()));
+        QVERIFY2(made(at), qPrintable(relative));
+    }
+
+    QTemporaryDir m_dir;
+    QStringList m_locked;
+};
+
+const QString kDocument = QStringLiteral("Notizen/Plan.md");
+
+}
+
+class TestImageStore : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void folderIsMadeBesideTheDocument();
+    void unique_data();
+    void unique();
+    void adopt_data();
+    void adopt();
+    void adoptFails_data();
+    void adoptFails();
+    void savePng_data();
+    void savePng();
+};
+
+void TestImageStore::folderIsMadeBesideTheDocument()
+{
+    Tree tree({});
+    QCOMPARE(ImageStore::folder(tree.path(QStringLiteral("Neu/Tief/Plan.md"))), tree.path(QStringLiteral("Neu/Tief/Bilder")));
+    QVERIFY(QFileInfo(tree.path(QStringLiteral("Neu/Tief/Bilder"))).isDir());
+    // An existing folder is fine.
+    QCOMPARE(ImageStore::folder(tree.path(QStringLiteral("Neu/Tief/Plan.md"))), tree.path(QStringLiteral("Neu/Tief/Bilder")));
+}
+
+void TestImageStore::unique_data()
+{
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("free") << QStringList{} << "Bild.png";
+    QTest::newRow("taken") << QStringList{"Bild.png"} << "Bild 2.png";
+    QTest::newRow("taken twice") << QStringList{"Bild.png", "Bild 2.png"} << "Bild 3.png";
+    QTest::newRow("only the numbered one taken") << QStringList{"Bild 2.png"} << "Bild.png";
+    QTest::newRow("other extension") << QStringList{"Bild.jpg"} << "Bild.png";
+    QTest::newRow("a folder of that name") << QStringList{"Bild.png/"} << "Bild 2.png";
+    QTest::newRow("a dangling link") << QStringList{"Bild.png>nirgends"} << "Bild 2.png";
+}
+
+void TestImageStore::unique()
+{
+    QFETCH(QStringList, existing);
+    QFETCH(QString, name);
+    Tree tree(existing);
+    QCOMPARE(ImageStore::unique(QStringLiteral("Bild"), QStringLiteral("png"), tree.path({})), tree.path(name));
+}
+
+void TestImageStore::adopt_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("image");
+    QTest::addColumn<QString>("adopted"); // where the document refers to it
+
+    QTest::newRow("in the images folder")
+        << QStringList{"Notizen/Bilder/Foto.png"} << kDocument << "Notizen/Bilder/Foto.png" << "Notizen/Bilder/Foto.png";
+    QTest::newRow("beside the document") << QStringList{"Notizen/Foto.png"} << kDocument << "Notizen/Foto.png" << "Notizen/Foto.png";
+    QTest::newRow("in a folder below") << QStringList{"Notizen/Reise/Tag 1/Foto.png"} << kDocument
+                                       << "Notizen/Reise/Tag 1/Foto.png" << "Notizen/Reise/Tag 1/Foto.png";
+    QTest::newRow("elsewhere") << QStringList{"Anderswo/Foto.png"} << kDocument << "Anderswo/Foto.png" << "Notizen/Bilder/Foto.png";
+    QTest::newRow("a folder whose name starts alike") << QStringList{"Notizen alt/Foto.png"} << kDocument
+                                                      << "Notizen alt/Foto.png" << "Notizen/Bilder/Foto.png";
+    QTest::newRow("name taken") << QStringList{"Anderswo/Foto.png", "Notizen/Bilder/Foto.png"} << kDocument
+                                << "Anderswo/Foto.png" << "Notizen/Bilder/Foto 2.png";
+    QTest::newRow("extension in lower case") << QStringList{"Anderswo/Urlaub.am.Meer.PNG"} << kDocument
+                                             << "Anderswo/Urlaub.am.Meer.PNG" << "Notizen/Bilder/Urlaub.am.Meer.png";
+    QTest::newRow("document through a linked folder") << QStringList{"Echt/Foto.png", "Verweis>Echt"} << "Verweis/Plan.md"
+                                                      << "Echt/Foto.png" << "Echt/Foto.png";
+    QTest::newRow("picture through a linked folder") << QStringList{"Echt/Foto.png", "Verweis>Echt"} << "Echt/Plan.md"
+                                                     << "Verweis/Foto.png" << "Verweis/Foto.png";
+    QTest::newRow("a link into the folder, pointing out")
+        << QStringList{"Anderswo/Foto.png", "Notizen/Foto.png>Anderswo/Foto.png"} << kDocument << "Notizen/Foto.png"
+        << "Notizen/Bilder/Foto.png";
+}
+
+void TestImageStore::adopt()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QString, document);
+    QFETCH(QString, image);
+    QFETCH(QString, adopted);
+    Tree tree(entries);
+    QCOMPARE(ImageStore::adopt(tree.path(image), tree.path(document)), tree.path(adopted));
+    QFile copy(tree.path(adopted));
+    QFile source(tree.path(image));
+    QVERIFY(copy.open(QIODevice::ReadOnly) && source.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), source.readAll());
+}
+
+void TestImageStore::adoptFails_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("image");
+    QTest::addColumn<QString>("locked"); // made unreadable or read-only first
+
+    QTest::newRow("missing") << QStringList{"Notizen/Bilder/"} << "Anderswo/Foto.png" << "";
+    QTest::newRow("a folder") << QStringList{"Notizen/Bilder/", "Anderswo/Foto.png/"} << "Anderswo/Foto.png" << "";
+    QTest::newRow("unreadable") << QStringList{"Notizen/Bilder/", "Anderswo/Foto.png"} << "Anderswo/Foto.png"
+                                << "Anderswo/Foto.png";
+    QTest::newRow("read-only images folder") << QStringList{"Notizen/Bilder/Alt.png", "Anderswo/Foto.png"}
+                                             << "Anderswo/Foto.png" << "Notizen/Bilder";
+    QTest::newRow("images folder is a file") << QStringList{"Notizen/Bilder", "Anderswo/Foto.png"} << "Anderswo/Foto.png" << "";
+}
+
+void TestImageStore::adoptFails()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QString, image);
+    QFETCH(QString, locked);
+    Tree tree(entries);
+    if (!locked.isEmpty() && !tree.lock(locked))
+        QSKIP("permissions do not bind this user");
+    const QStringList before = tree.contents(QStringLiteral("Notizen"));
+    const QStringList imagesBefore = tree.contents(QStringLiteral("Notizen/Bilder"));
+    QCOMPARE(ImageStore::adopt(tree.path(image), tree.path(kDocument)), std::nullopt);
+    QCOMPARE(tree.contents(QStringLiteral("Notizen")), before);
+    QCOMPARE(tree.contents(QStringLiteral("Notizen/Bilder")), imagesBefore);
+}
+
+void TestImageStore::savePng_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("locked");
+    QTest::addColumn<QString>("saved"); // empty: none
+
+    QTest::newRow("first") << QStringList{} << "" << "Notizen/Bilder/Bild 2024-05-01 09.30.png";
+    QTest::newRow("second in the same minute") << QStringList{"Notizen/Bilder/Bild 2024-05-01 09.30.png"} << ""
+                                               << "Notizen/Bilder/Bild 2024-05-01 09.30 2.png";
+    QTest::newRow("images folder is a file") << QStringList{"Notizen/Bilder"} << "" << "";
+    QTest::newRow("read-only images folder") << QStringList{"Notizen/Bilder/"} << "Notizen/Bilder" << "";
+}
+
+void TestImageStore::savePng()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QString, locked);
+    QFETCH(QString, saved);
+    Tree tree(entries);
+    if (!locked.isEmpty() && !tree.lock(locked))
+        QSKIP("permissions do not bind this user");
+    const QStringList before = tree.contents(QStringLiteral("Notizen/Bilder"));
+    const QByteArray png("\x89PNG\r\n\x1a\nnot really", 18);
+    const std::optional<QString> file =
+        ImageStore::savePng(png, QStringLiteral("Bild 2024-05-01 09.30"), tree.path(kDocument));
+    if (saved.isEmpty()) {
+        QCOMPARE(file, std::nullopt);
+        QCOMPARE(tree.contents(QStringLiteral("Notizen/Bilder")), before);
+        return;
+    }
+    QCOMPARE(file, tree.path(saved));
+    QFile written(*file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), png);
+}
+
+QTEST_APPLESS_MAIN(TestImageStore)
+#include "tst_ImageStore.moc"
