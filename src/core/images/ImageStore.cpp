@@ -3,10 +3,16 @@
 #include "core/files/FilePath.h"
 #include "core/log/Log.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QMimeData>
+#include <QMimeDatabase>
 #include <QSaveFile>
+#include <QUrl>
 
 namespace ImageStore {
 
@@ -51,6 +57,47 @@ std::optional<QString> adopt(const QString &imageFile, const QString &documentFi
         return std::nullopt;
     }
     return copy;
+}
+
+std::optional<QByteArray> pngData(const QMimeData &data, bool evenWithText)
+{
+    // Not hasText(): that is also true for a list of URLs alone.
+    if (!evenWithText && data.hasFormat(QStringLiteral("text/plain")))
+        return std::nullopt;
+    const QString png = QStringLiteral("image/png");
+    if (const QByteArray bytes = data.data(png); !bytes.isEmpty())
+        return bytes;
+    const QList<QByteArray> decodable = QImageReader::supportedMimeTypes();
+    for (const QString &format : data.formats()) {
+        if (format == png || !decodable.contains(format.toLatin1()))
+            continue;
+        const QImage image = QImage::fromData(data.data(format));
+        if (image.isNull())
+            continue;
+        QByteArray encoded;
+        QBuffer buffer(&encoded);
+        buffer.open(QIODevice::WriteOnly);
+        if (image.save(&buffer, "PNG"))
+            return encoded;
+    }
+    return std::nullopt;
+}
+
+QStringList imageFiles(const QMimeData &data)
+{
+    QStringList files;
+    for (const QUrl &url : data.urls()) {
+        if (url.isLocalFile() && namesImage(url.fileName()))
+            files.append(url.toLocalFile());
+    }
+    return files;
+}
+
+bool namesImage(const QString &fileName)
+{
+    // By name only: the one other type that inherits an image type is a video (Motion JPEG).
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
+    return type.name().startsWith(QStringLiteral("image/"));
 }
 
 std::optional<QString> savePng(const QByteArray &png, const QString &baseName, const QString &documentFile)

@@ -30,6 +30,19 @@ QString unique(const QString &baseName, const QString &extension, const QString 
 // its extension in lower case. None when the copy cannot be made.
 std::optional<QString> adopt(const QString &imageFile, const QString &documentFile);
 
+// PNG data from a clipboard or drop: its "image/png" as it is, else the
+// first other image format on it that decodes, as PNG. None when
+// `evenWithText` is false and it also carries plain text (the text is
+// what should be pasted then), or when no picture decodes.
+std::optional<QByteArray> pngData(const QMimeData &data, bool evenWithText);
+
+// The local files among the URLs on `data`, in their order, whose
+// extension names an image type.
+QStringList imageFiles(const QMimeData &data);
+
+// Whether the extension of `fileName` names an image type.
+bool namesImage(const QString &fileName);
+
 // Writes `png` into the images folder of `documentFile` as a new
 // "<baseName>.png" (made unique); the written file, or none.
 std::optional<QString> savePng(const QByteArray &png, const QString &baseName, const QString &documentFile);

@@ -1,8 +1,11 @@
 #include "core/images/ImageStore.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -77,6 +80,33 @@ private:
 
 const QString kDocument = QStringLiteral("Notizen/Plan.md");
 
+const QColor kColour(30, 120, 200);
+
+// A small picture of one colour in `format` ("PNG", "JPEG", …).
+QByteArray picture(const char *format)
+{
+    QImage image(5, 3, QImage::Format_RGB32);
+    image.fill(kColour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// What an entry "format=kind" offers: a picture in a file format, a word,
+// or bytes that are no picture.
+QByteArray offered(const QString &kind)
+{
+    if (kind == QLatin1String("text"))
+        return "Hallo";
+    if (kind == QLatin1String("uris"))
+        return "file:///tmp/Foto.png\r\n";
+    if (kind == QLatin1String("garbage"))
+        return QByteArray(64, '\x5a');
+    return picture(kind.toUpper().toLatin1().constData());
+}
+
 }
 
 class TestImageStore : public QObject
@@ -93,6 +123,10 @@ private Q_SLOTS:
     void adoptFails();
     void savePng_data();
     void savePng();
+    void pngData_data();
+    void pngData();
+    void imageFiles_data();
+    void imageFiles();
 };
 
 void TestImageStore::folderIsMadeBesideTheDocument()
@@ -232,6 +266,76 @@ void TestImageStore::savePng()
     QFile written(*file);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), png);
+}
+
+void TestImageStore::pngData_data()
+{
+    QTest::addColumn<QStringList>("formats"); // "format=kind", in the offered order
+    QTest::addColumn<bool>("evenWithText");
+    QTest::addColumn<QString>("png"); // "as is", "decoded" or empty for none
+
+    QTest::newRow("png") << QStringList{"image/png=png"} << false << "as is";
+    QTest::newRow("jpeg") << QStringList{"image/jpeg=jpeg"} << false << "decoded";
+    QTest::newRow("bmp") << QStringList{"image/bmp=bmp"} << false << "decoded";
+    QTest::newRow("tiff") << QStringList{"image/tiff=tiff"} << false << "decoded";
+    QTest::newRow("png before others offered first") << QStringList{"image/bmp=bmp", "image/png=png"} << false << "as is";
+    QTest::newRow("text and picture") << QStringList{"text/plain=text", "image/png=png"} << false << "";
+    QTest::newRow("text and picture, even with text") << QStringList{"text/plain=text", "image/png=png"} << true << "as is";
+    QTest::newRow("a URL list is no text") << QStringList{"text/uri-list=uris", "image/png=png"} << false << "as is";
+    QTest::newRow("undecodable") << QStringList{"image/jpeg=garbage"} << false << "";
+    QTest::newRow("undecodable, then a picture") << QStringList{"image/jpeg=garbage", "image/bmp=bmp"} << false << "decoded";
+    QTest::newRow("empty png, then a picture") << QStringList{"image/png=", "image/bmp=bmp"} << false << "decoded";
+    QTest::newRow("no picture") << QStringList{"text/html=text"} << true << "";
+}
+
+void TestImageStore::pngData()
+{
+    QFETCH(QStringList, formats);
+    QFETCH(bool, evenWithText);
+    QFETCH(QString, png);
+    QMimeData data;
+    for (const QString &entry : formats) {
+        const QStringList parts = entry.split(QLatin1Char('='));
+        data.setData(parts[0], parts[1].isEmpty() ? QByteArray() : offered(parts[1]));
+    }
+    const std::optional<QByteArray> bytes = ImageStore::pngData(data, evenWithText);
+    QCOMPARE(bytes.has_value(), !png.isEmpty());
+    if (png == QLatin1String("as is"))
+        QCOMPARE(*bytes, data.data(QStringLiteral("image/png")));
+    if (png != QLatin1String("decoded"))
+        return;
+    const QImage image = QImage::fromData(*bytes, "PNG");
+    QCOMPARE(image.size(), QSize(5, 3));
+    // JPEG is lossy, the colour only close.
+    const QColor pixel = image.pixelColor(2, 1);
+    QVERIFY2(qAbs(pixel.red() - kColour.red()) + qAbs(pixel.green() - kColour.green())
+                     + qAbs(pixel.blue() - kColour.blue()) < 12,
+             qPrintable(pixel.name()));
+}
+
+void TestImageStore::imageFiles_data()
+{
+    QTest::addColumn<QStringList>("urls");
+    QTest::addColumn<QStringList>("files");
+
+    QTest::newRow("pictures in order") << QStringList{"file:///a/z.png", "file:///a/Urlaub%20am%20Meer.JPG", "file:///b/c.svg"}
+                                       << QStringList{"/a/z.png", "/a/Urlaub am Meer.JPG", "/b/c.svg"};
+    QTest::newRow("other files skipped") << QStringList{"file:///a/Brief.pdf", "file:///a/b.png", "file:///a/Plan.md", "file:///a/Bild"}
+                                         << QStringList{"/a/b.png"};
+    QTest::newRow("remote pictures skipped") << QStringList{"https://example.org/a.png", "sftp://host/b.png"} << QStringList{};
+    QTest::newRow("a video skipped") << QStringList{"file:///a/Film.mjpeg"} << QStringList{};
+}
+
+void TestImageStore::imageFiles()
+{
+    QFETCH(QStringList, urls);
+    QFETCH(QStringList, files);
+    QMimeData data;
+    QList<QUrl> list;
+    for (const QString &url : urls)
+        list.append(QUrl(url));
+    data.setUrls(list);
+    QCOMPARE(ImageStore::imageFiles(data), files);
 }
 
 QTEST_APPLESS_MAIN(TestImageStore)
