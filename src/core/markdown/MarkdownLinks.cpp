@@ -1,5 +1,8 @@
 #include "MarkdownLinks.h"
 
+#include "core/files/FilePath.h"
+#include "core/images/ImageStore.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -43,6 +46,44 @@ std::optional<QUrl> resolve(const QString &target, const QUrl &base)
     const QString path = withoutEscapes(address).value_or(address);
     const QDir folder = QFileInfo(base.toLocalFile()).dir();
     return QUrl::fromLocalFile(QDir::cleanPath(folder.absoluteFilePath(path)));
+}
+
+QString markdownLinks(const QStringList &files, const QUrl &base)
+{
+    const bool hasBase = base.isValid() && base.isLocalFile();
+    QStringList lines;
+    for (const QString &file : files) {
+        const QFileInfo info(file);
+        QString title = info.completeBaseName();
+        title.replace(QLatin1Char('['), QLatin1Char('(')).replace(QLatin1Char(']'), QLatin1Char(')'));
+        QString path = hasBase ? relativePath(file, QFileInfo(base.toLocalFile()).absolutePath())
+                               : info.absoluteFilePath();
+        // "%" first, or the escapes themselves would be escaped again.
+        path.replace(QLatin1Char('%'), QStringLiteral("%25"))
+            .replace(QLatin1Char(' '), QStringLiteral("%20"))
+            .replace(QLatin1Char('('), QStringLiteral("%28"))
+            .replace(QLatin1Char(')'), QStringLiteral("%29"));
+        const QString mark = ImageStore::namesImage(file) ? QStringLiteral("!") : QString();
+        lines.append(mark + QLatin1Char('[') + title + QStringLiteral("](") + path + QLatin1Char(')'));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString relativePath(const QString &target, const QString &baseFolder)
+{
+    return QDir(FilePath::resolved(baseFolder)).relativeFilePath(FilePath::resolved(target));
+}
+
+BlockInsertion blockInsertion(const QString &block, QStringView text, TextRange range)
+{
+    // The text's start and end bound a line too; so does what lies beyond
+    // them (such a range is refused where the edit is applied).
+    auto breaksLine = [&](qsizetype index) {
+        return index < 0 || index >= text.size() || text.at(index) == QLatin1Char('\n');
+    };
+    const QString before = breaksLine(range.start - 1) ? QString() : QStringLiteral("\n");
+    const QString after = breaksLine(range.end()) ? QString() : QStringLiteral("\n");
+    return {range, before + block + after, {range.start + before.size() + block.size(), 0}};
 }
 
 }

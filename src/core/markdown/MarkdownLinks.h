@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/text/TextRange.h"
+
 #include <QString>
+#include <QStringList>
+#include <QStringView>
 #include <QUrl>
 #include <optional>
 
@@ -12,5 +16,30 @@ namespace MarkdownLinks {
 // `base` (the document's own file). Only the part before the first space
 // counts (a title may follow). None for a relative path without a base.
 std::optional<QUrl> resolve(const QString &target, const QUrl &base);
+
+// The Markdown that refers to `files`, a line each: "[title](path)", with
+// "!" before it for a picture. The title is the file's name without its
+// extension, square brackets turned round; the path leads there from the
+// folder of `base` (the document's own file), or is absolute without a
+// base, with "%", " ", "(" and ")" escaped so that it stays one target.
+QString markdownLinks(const QStringList &files, const QUrl &base);
+
+// The path from the folder `baseFolder` to `target`, climbing with "..",
+// symbolic links resolved where the paths exist.
+QString relativePath(const QString &target, const QString &baseFolder);
+
+// An edit that puts a block on lines of its own.
+struct BlockInsertion
+{
+    TextRange range;
+    // The block with a line break before it unless it starts a line, and
+    // after it unless a line ends there.
+    QString replacement;
+    // The caret right after the block, before an added line break.
+    TextRange selection;
+};
+
+// Inserting `block` into `text` in place of `range`.
+BlockInsertion blockInsertion(const QString &block, QStringView text, TextRange range);
 
 }
