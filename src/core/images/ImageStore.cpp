@@ -32,7 +32,7 @@ QString unique(const QString &baseName, const QString &extension, const QString 
     QString path = dir.filePath(baseName + QLatin1Char('.') + extension);
     // A dangling symbolic link is taken too: writing through it would land elsewhere.
     for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
-        path = dir.filePath(QStringLiteral("%1 %2.%3").arg(baseName).arg(n).arg(extension));
+        path = dir.filePath(baseName + QLatin1Char(' ') + QString::number(n) + QLatin1Char('.') + extension);
     return path;
 }
 

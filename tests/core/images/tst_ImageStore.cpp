@@ -177,6 +177,9 @@ void TestImageStore::adopt_data()
                                                       << "Notizen alt/Foto.png" << "Notizen/Bilder/Foto.png";
     QTest::newRow("name taken") << QStringList{"Anderswo/Foto.png", "Notizen/Bilder/Foto.png"} << kDocument
                                 << "Anderswo/Foto.png" << "Notizen/Bilder/Foto 2.png";
+    QTest::newRow("name taken, with a percent sign") << QStringList{"Anderswo/50%2 Rabatt.png", "Notizen/Bilder/50%2 Rabatt.png"}
+                                                     << kDocument << "Anderswo/50%2 Rabatt.png"
+                                                     << "Notizen/Bilder/50%2 Rabatt 2.png";
     QTest::newRow("extension in lower case") << QStringList{"Anderswo/Urlaub.am.Meer.PNG"} << kDocument
                                              << "Anderswo/Urlaub.am.Meer.PNG" << "Notizen/Bilder/Urlaub.am.Meer.png";
     QTest::newRow("document through a linked folder") << QStringList{"Echt/Foto.png", "Verweis>Echt"} << "Verweis/Plan.md"
