@@ -5,9 +5,15 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QInputMethodEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -120,6 +126,7 @@ private Q_SLOTS:
     void ctrlClickOpensALink_data();
     void ctrlClickOpensALink();
     void emojiAndEditsAreSteps();
+    void picturesPastedBesideTheDocument();
     void tablesFollowTheWidth();
     void fadeFollowsTheViewWhenScrolled();
     void returnsTypeBlankLines_data();
@@ -622,6 +629,72 @@ void TestFocusTextViewStyling::emojiAndEditsAreSteps()
     QCOMPARE(view()->text(), QStringLiteral("Gut ❤️"));
     QTest::keyClick(view(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(view()->text(), QStringLiteral("Gut :herz"));
+}
+
+void TestFocusTextViewStyling::picturesPastedBesideTheDocument()
+{
+    QTemporaryDir home;
+    const QString document = home.filePath(QStringLiteral("Notizen/Plan.md"));
+    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("Notizen"))));
+    QImage red(40, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    red.save(&buffer, "PNG");
+    auto clipboard = [&](const QString &text, const QList<QUrl> &urls) {
+        auto *data = new QMimeData;
+        data->setData(QStringLiteral("image/png"), png);
+        if (!text.isEmpty())
+            data->setText(text);
+        if (!urls.isEmpty())
+            data->setUrls(urls);
+        QApplication::clipboard()->setMimeData(data);
+    };
+    view()->setMarkdownStyling(true);
+    view()->setLinkBase(QUrl::fromLocalFile(document));
+    view()->loadText(QStringLiteral("Vorher\nNachher"), 6);
+
+    // A screenshot: saved as a picture of its own, its line put between the paragraphs.
+    clipboard({}, {});
+    QTest::keyClick(view(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(view()->history().undoActionName(), QStringLiteral("Bild einfügen"));
+    QDir pictures(home.filePath(QStringLiteral("Notizen/Bilder")));
+    QStringList files = pictures.entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(QImage(pictures.filePath(files.first())).size(), QSize(40, 30));
+    const QString title = QFileInfo(files.first()).completeBaseName();
+    QVERIFY2(title.startsWith(QStringLiteral("Bild 20")), qPrintable(title));
+    QCOMPARE(view()->text(), QStringLiteral("Vorher\n![%1](Bilder/%2)\nNachher")
+                                 .arg(title, QString(files.first()).replace(QLatin1Char(' '), QStringLiteral("%20"))));
+
+    // A second one gets a name of its own.
+    clipboard({}, {});
+    QTest::keyClick(view(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(pictures.entryList(QDir::Files).size(), 2);
+    QCOMPARE(view()->text().count(QStringLiteral("![Bild ")), 2);
+
+    // Picture and text together: the text is what is pasted.
+    clipboard(QStringLiteral("nur Text"), {});
+    QTest::keyClick(view(), Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(view()->text().contains(QStringLiteral("nur Text")));
+    QCOMPARE(pictures.entryList(QDir::Files).size(), 2);
+
+    // A picture file from elsewhere is copied beside the document.
+    const QString elsewhere = home.filePath(QStringLiteral("Foto (1).PNG"));
+    QVERIFY(red.save(elsewhere, "PNG"));
+    auto *files2 = new QMimeData;
+    files2->setUrls({QUrl::fromLocalFile(elsewhere)});
+    QApplication::clipboard()->setMimeData(files2);
+    QTest::keyClick(view(), Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(pictures.exists(QStringLiteral("Foto (1).png")));
+    QVERIFY(view()->text().contains(QStringLiteral("![Foto (1)](Bilder/Foto%20%281%29.png)")));
+
+    // Without a document there is nowhere to put a picture.
+    view()->setLinkBase({});
+    clipboard({}, {});
+    const QString before = view()->text();
+    QTest::keyClick(view(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(view()->text(), before);
 }
 
 void TestFocusTextViewStyling::tablesFollowTheWidth()

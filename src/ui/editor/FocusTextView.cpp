@@ -1,6 +1,7 @@
 #include "FocusTextView.h"
 
 #include "core/editor/EditorKeys.h"
+#include "core/images/ImageStore.h"
 #include "core/markdown/MarkdownEditing.h"
 #include "core/markdown/MarkdownFormat.h"
 #include "core/markdown/MarkdownLinks.h"
@@ -10,6 +11,9 @@
 #include "ui/editor/WritingLayout.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
+#include <QLocale>
 #include <QDesktopServices>
 #include <QMouseEvent>
 #include <cmath>
@@ -561,7 +565,42 @@ void FocusTextView::cut()
 
 void FocusTextView::paste()
 {
+    if (const QMimeData *data = QApplication::clipboard()->mimeData(); data && pasteImages(*data))
+        return;
     recordedEdit(kPasting, [this] { QTextEdit::paste(); });
+}
+
+bool FocusTextView::pasteImages(const QMimeData &data)
+{
+    if (!markdownStyling() || !m_linkBase.isLocalFile())
+        return false;
+    const Range selection = selectionRange();
+    if (const QStringList files = ImageStore::imageFiles(data); !files.isEmpty())
+        return insertImages(files, selection.start, selection);
+    const std::optional<QByteArray> png = ImageStore::pngData(data, false);
+    if (!png)
+        return false;
+    const QString name = QStringLiteral("Bild ")
+        + QLocale(QLocale::German, QLocale::Germany).toString(QDateTime::currentDateTime(), QStringLiteral("yyyy-MM-dd HH.mm"));
+    const std::optional<QString> saved = ImageStore::savePng(*png, name, m_linkBase.toLocalFile());
+    return saved && insertImages({*saved}, selection.start, selection);
+}
+
+bool FocusTextView::insertImages(const QStringList &files, qsizetype at, std::optional<Range> replacing)
+{
+    if (!m_linkBase.isLocalFile())
+        return false;
+    QStringList adopted;
+    for (const QString &file : files) {
+        if (const std::optional<QString> kept = ImageStore::adopt(file, m_linkBase.toLocalFile()))
+            adopted << *kept;
+    }
+    if (adopted.isEmpty())
+        return false;
+    const MarkdownLinks::BlockInsertion insertion = MarkdownLinks::blockInsertion(
+        MarkdownLinks::markdownLinks(adopted, m_linkBase), m_text, replacing.value_or(Range{at, 0}));
+    applyEdit(insertion.range, insertion.replacement, insertion.selection, QStringLiteral("Bild einfügen"));
+    return true;
 }
 
 void FocusTextView::insertFromMimeData(const QMimeData *source)

@@ -96,6 +96,14 @@ public:
     bool toggleCheckbox(const QPoint &point);
     // Where the link at a point of the viewport leads.
     std::optional<QUrl> linkAt(const QPoint &point) const;
+    // Pictures from a clipboard or drop, saved or copied beside the
+    // document and inserted as image lines in place of the selection;
+    // false (nothing done) without styling, a document or a picture, or
+    // when it also carries text.
+    bool pasteImages(const QMimeData &data);
+    // Image lines for `files` (copied beside the document unless they lie
+    // in its folder) on lines of their own at `at`, in place of `replacing`.
+    bool insertImages(const QStringList &files, qsizetype at, std::optional<Range> replacing = std::nullopt);
     // Replaces `range` (the colon and the word typed so far) by an emoji.
     void insertEmoji(const QString &emoji, Range range);
     // Replaces `range` as one step named `actionName`, then selects
