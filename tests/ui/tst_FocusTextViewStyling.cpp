@@ -8,6 +8,8 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QDir>
+#include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QMimeData>
@@ -127,6 +129,8 @@ private Q_SLOTS:
     void ctrlClickOpensALink();
     void emojiAndEditsAreSteps();
     void picturesPastedBesideTheDocument();
+    void droppedFilesBecomeLines_data();
+    void droppedFilesBecomeLines();
     void tablesFollowTheWidth();
     void fadeFollowsTheViewWhenScrolled();
     void returnsTypeBlankLines_data();
@@ -695,6 +699,72 @@ void TestFocusTextViewStyling::picturesPastedBesideTheDocument()
     const QString before = view()->text();
     QTest::keyClick(view(), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(view()->text(), before);
+}
+
+void TestFocusTextViewStyling::droppedFilesBecomeLines_data()
+{
+    QTest::addColumn<QStringList>("files"); // beside the home folder's "Notizen"
+    QTest::addColumn<bool>("pictureData");
+    QTest::addColumn<QString>("inserted");
+    QTest::addColumn<QString>("actionName");
+
+    QTest::newRow("a picture and a text file") << QStringList{"Foto.png", "Notiz.txt"} << false
+                                               << "![Foto](Bilder/Foto.png)\n[Notiz](../Notiz.txt)" << "Link einfügen";
+    QTest::newRow("pictures only, on lines of their own") << QStringList{"Foto.png"} << false
+                                                          << "\n![Foto](Bilder/Foto.png)\n" << "Bild einfügen";
+    QTest::newRow("picture data, text beside it") << QStringList{} << true << "\n![Bild" << "Bild einfügen";
+}
+
+void TestFocusTextViewStyling::droppedFilesBecomeLines()
+{
+    QFETCH(QStringList, files);
+    QFETCH(bool, pictureData);
+    QFETCH(QString, inserted);
+    QFETCH(QString, actionName);
+    QTemporaryDir home;
+    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("Notizen"))));
+    QImage red(20, 20, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    auto *data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString &name : files) {
+        const QString path = home.filePath(name);
+        if (name.endsWith(QLatin1String(".png")))
+            QVERIFY(red.save(path, "PNG"));
+        else
+            QVERIFY(QFile(path).open(QIODevice::WriteOnly));
+        urls << QUrl::fromLocalFile(path);
+    }
+    data->setUrls(urls);
+    if (pictureData) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        red.save(&buffer, "PNG");
+        data->setData(QStringLiteral("image/png"), png);
+        data->setText(QStringLiteral("Text dabei"));
+    }
+    view()->setMarkdownStyling(true);
+    view()->setLinkBase(QUrl::fromLocalFile(home.filePath(QStringLiteral("Notizen/Plan.md"))));
+    view()->loadText(QStringLiteral("Anfang Ende"), 0);
+    // Dropped right after "Anfang".
+    const QTextBlock block = view()->document()->firstBlock();
+    const qreal x = view()->document()->documentLayout()->blockBoundingRect(block).left()
+        + block.layout()->lineAt(0).cursorToX(6);
+    const QPoint point(qRound(x), qRound(lineMiddle(view(), 0)));
+    QDropEvent drop(point, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    // As a drag brings it: entering, moving, then the drop.
+    QDragEnterEvent enter(point, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view()->viewport(), &enter);
+    QDragMoveEvent move(point, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view()->viewport(), &move);
+    QApplication::sendEvent(view()->viewport(), &drop);
+    QVERIFY(drop.isAccepted());
+    delete data;
+    QVERIFY2(view()->text().startsWith(QStringLiteral("Anfang") + inserted), qPrintable(view()->text()));
+    QVERIFY(view()->text().endsWith(QStringLiteral(" Ende")));
+    QCOMPARE(view()->history().undoActionName(), actionName);
+    QCOMPARE(QDir(home.filePath(QStringLiteral("Notizen/Bilder"))).entryList(QDir::Files).size(),
+             files.contains(QStringLiteral("Foto.png")) || pictureData ? 1 : 0);
 }
 
 void TestFocusTextViewStyling::tablesFollowTheWidth()

@@ -13,9 +13,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
+#include <QDropEvent>
 #include <QLocale>
 #include <QDesktopServices>
 #include <QMouseEvent>
+#include <algorithm>
 #include <cmath>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -580,10 +582,53 @@ bool FocusTextView::pasteImages(const QMimeData &data)
     const std::optional<QByteArray> png = ImageStore::pngData(data, false);
     if (!png)
         return false;
-    const QString name = QStringLiteral("Bild ")
-        + QLocale(QLocale::German, QLocale::Germany).toString(QDateTime::currentDateTime(), QStringLiteral("yyyy-MM-dd HH.mm"));
-    const std::optional<QString> saved = ImageStore::savePng(*png, name, m_linkBase.toLocalFile());
+    const std::optional<QString> saved = ImageStore::savePng(*png, pastedPictureName(), m_linkBase.toLocalFile());
     return saved && insertImages({*saved}, selection.start, selection);
+}
+
+void FocusTextView::dropEvent(QDropEvent *event)
+{
+    if (!markdownStyling() || !dropMarkdown(*event->mimeData(), event->position().toPoint())) {
+        QTextEdit::dropEvent(event);
+        return;
+    }
+    event->acceptProposedAction();
+    setFocus();
+}
+
+bool FocusTextView::dropMarkdown(const QMimeData &data, const QPoint &point)
+{
+    const QPointF at(point.x() + horizontalScrollBar()->value(), point.y() + verticalScrollBar()->value());
+    const qsizetype index = qMax(0, document()->documentLayout()->hitTest(at, Qt::FuzzyHit));
+    QStringList files;
+    for (const QUrl &url : data.urls()) {
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    }
+    if (files.isEmpty()) {
+        // Picture data wins over text that comes with it.
+        const std::optional<QByteArray> png = m_linkBase.isLocalFile() ? ImageStore::pngData(data, true) : std::nullopt;
+        if (!png)
+            return false;
+        const std::optional<QString> saved = ImageStore::savePng(*png, pastedPictureName(), m_linkBase.toLocalFile());
+        return saved && insertImages({*saved}, index);
+    }
+    if (std::all_of(files.begin(), files.end(), &ImageStore::namesImage) && insertImages(files, index))
+        return true;
+    // Links where the files lie; pictures copied beside the document when it has a file.
+    for (QString &file : files) {
+        if (m_linkBase.isLocalFile() && ImageStore::namesImage(file))
+            file = ImageStore::adopt(file, m_linkBase.toLocalFile()).value_or(file);
+    }
+    const QString links = MarkdownLinks::markdownLinks(files, m_linkBase);
+    applyEdit({index, 0}, links, {index + links.size(), 0}, QStringLiteral("Link einfügen"));
+    return true;
+}
+
+QString FocusTextView::pastedPictureName()
+{
+    return QStringLiteral("Bild ")
+        + QLocale(QLocale::German, QLocale::Germany).toString(QDateTime::currentDateTime(), QStringLiteral("yyyy-MM-dd HH.mm"));
 }
 
 bool FocusTextView::insertImages(const QStringList &files, qsizetype at, std::optional<Range> replacing)

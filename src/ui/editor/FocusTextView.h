@@ -157,6 +157,7 @@ protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -172,6 +173,11 @@ private:
     void insertNewline(bool dictating);
     // A space typed after "[ ]" at a line's start makes a task item.
     void completeTaskItem();
+    // Dropped files as image lines or links, dropped picture data as a
+    // picture beside the document; false leaves the drop to QTextEdit.
+    bool dropMarkdown(const QMimeData &data, const QPoint &point);
+    // "Bild" and the minute, the name of a picture pasted or dropped as data.
+    static QString pastedPictureName();
     bool isComposing() const { return m_composing; }
     void onContentsChange(int position, int removed, int added);
     void onCursorMoved();
