@@ -9,41 +9,42 @@
 
 namespace MarkdownLinks {
 
-namespace {
+std::optional<QUrl> resolve(const QString &target, const QUrl &base)
+{
+    const QString link = address(target);
+    if (link.isEmpty())
+        return std::nullopt;
+    const QUrl url(link, QUrl::StrictMode);
+    if (url.isValid() && !url.scheme().isEmpty())
+        return url;
+    return besideDocument(withoutEscapes(link), base);
+}
 
-// The text with its percent-escapes decoded, or none when an escape is
-// malformed or the bytes are no UTF-8.
-std::optional<QString> withoutEscapes(const QString &text)
+QString address(const QString &target)
+{
+    const QString trimmed = target.trimmed();
+    return trimmed.left(trimmed.indexOf(QLatin1Char(' ')));
+}
+
+QString withoutEscapes(const QString &path)
 {
     auto hex = [](QChar c) {
         return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
             || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
     };
-    for (qsizetype i = text.indexOf(QLatin1Char('%')); i >= 0; i = text.indexOf(QLatin1Char('%'), i + 1)) {
-        if (i + 2 >= text.size() || !hex(text.at(i + 1)) || !hex(text.at(i + 2)))
-            return std::nullopt;
+    for (qsizetype i = path.indexOf(QLatin1Char('%')); i >= 0; i = path.indexOf(QLatin1Char('%'), i + 1)) {
+        if (i + 2 >= path.size() || !hex(path.at(i + 1)) || !hex(path.at(i + 2)))
+            return path;
     }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = utf8(QByteArray::fromPercentEncoding(text.toUtf8()));
-    if (utf8.hasError())
-        return std::nullopt;
-    return decoded;
+    const QString decoded = utf8(QByteArray::fromPercentEncoding(path.toUtf8()));
+    return utf8.hasError() ? path : decoded;
 }
 
-}
-
-std::optional<QUrl> resolve(const QString &target, const QUrl &base)
+std::optional<QUrl> besideDocument(const QString &path, const QUrl &base)
 {
-    const QString trimmed = target.trimmed();
-    const QString address = trimmed.left(trimmed.indexOf(QLatin1Char(' ')));
-    if (address.isEmpty())
-        return std::nullopt;
-    const QUrl url(address, QUrl::StrictMode);
-    if (url.isValid() && !url.scheme().isEmpty())
-        return url;
     if (!base.isValid() || !base.isLocalFile())
         return std::nullopt;
-    const QString path = withoutEscapes(address).value_or(address);
     const QDir folder = QFileInfo(base.toLocalFile()).dir();
     return QUrl::fromLocalFile(QDir::cleanPath(folder.absoluteFilePath(path)));
 }

@@ -17,6 +17,17 @@ namespace MarkdownLinks {
 // counts (a title may follow). None for a relative path without a base.
 std::optional<QUrl> resolve(const QString &target, const QUrl &base);
 
+// The address of a link target: trimmed, up to the first space.
+QString address(const QString &target);
+
+// `path` with its percent-escapes decoded; as written when an escape is
+// malformed or the bytes are no UTF-8.
+QString withoutEscapes(const QString &path);
+
+// `path` (escapes already removed) against the folder of the document
+// `base`, standardised so that ".." climbs. None without a local base.
+std::optional<QUrl> besideDocument(const QString &path, const QUrl &base);
+
 // The Markdown that refers to `files`, a line each: "[title](path)", with
 // "!" before it for a picture. The title is the file's name without its
 // extension, square brackets turned round; the path leads there from the

@@ -1,4 +1,5 @@
 #include "core/markdown/MarkdownLinks.h"
+#include "support/LocationText.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,14 +48,7 @@ void TestMarkdownLinks::resolve()
     QFETCH(QString, target);
     QFETCH(QString, base);
     QFETCH(QString, resolved);
-    const std::optional<QUrl> url = MarkdownLinks::resolve(target, base.isEmpty() ? QUrl() : QUrl::fromLocalFile(base));
-    QCOMPARE(url.has_value(), !resolved.isEmpty());
-    if (!url)
-        return;
-    if (url->isLocalFile())
-        QCOMPARE(QStringLiteral("file://") + url->toLocalFile(), resolved);
-    else
-        QCOMPARE(url->toString(), resolved);
+    QCOMPARE(locationText(MarkdownLinks::resolve(target, base.isEmpty() ? QUrl() : QUrl::fromLocalFile(base))), resolved);
 }
 
 void TestMarkdownLinks::markdownLinks_data()
