@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 
 #include "app/FocusSession.h"
+#include "app/PictureSource.h"
 #include "app/TrayIcon.h"
 #include "core/app/AppModel.h"
 #include "core/delivery/LastText.h"
@@ -137,6 +138,8 @@ FocusOverlay &AppDelegate::overlay()
 {
     if (!m_overlay) {
         m_overlay = new FocusOverlay(Mood::selected(m_defaults), m_draft, this);
+        m_pictures = new PictureSource(this);
+        m_overlay->textView()->setImages(m_pictures->images());
         connect(m_overlay, &FocusOverlay::moodChosen, this,
                 [this](const Mood &mood) { Mood::setSelected(m_defaults, mood); });
     }

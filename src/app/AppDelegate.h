@@ -8,6 +8,7 @@
 class ActiveWindow;
 class AppModel;
 class FocusOverlay;
+class PictureSource;
 class FocusSession;
 class HotKey;
 class MainMenu;
@@ -77,6 +78,7 @@ private:
     TrayIcon *m_trayIcon = nullptr;
     bool m_openedByUser = false;
     std::shared_ptr<Manuscript> m_draft;
+    PictureSource *m_pictures = nullptr;
     FocusOverlay *m_overlay = nullptr;
     ActiveWindow *m_activeWindow;
     TextInserter *m_textInserter;

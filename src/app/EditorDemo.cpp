@@ -1,5 +1,7 @@
 #include "EditorDemo.h"
 
+#include "app/PictureSource.h"
+
 #include "core/files/TextFile.h"
 #include "core/moods/Mood.h"
 #include "core/text/WritingFonts.h"
@@ -118,6 +120,7 @@ QWidget *create(const UserDefaults &defaults, const QString &file, QString *prob
         // Kept when closed, so what is pending is saved as the program ends.
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         view->setLinkBase(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
+        view->setImages((new PictureSource(window))->images());
         view->loadText(text, 0);
         keepSaved(view, QFileInfo(file).absoluteFilePath());
     }

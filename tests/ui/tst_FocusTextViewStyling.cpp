@@ -1,3 +1,5 @@
+#include "core/images/ImageFetcher.h"
+#include "core/images/MarkdownImages.h"
 #include "core/markdown/MarkdownTable.h"
 #include "ui/StylingProbe.h"
 #include "ui/editor/FocusTextView.h"
@@ -131,6 +133,7 @@ private Q_SLOTS:
     void picturesPastedBesideTheDocument();
     void droppedFilesBecomeLines_data();
     void droppedFilesBecomeLines();
+    void picturesShowInPlace();
     void tablesFollowTheWidth();
     void fadeFollowsTheViewWhenScrolled();
     void returnsTypeBlankLines_data();
@@ -765,6 +768,40 @@ void TestFocusTextViewStyling::droppedFilesBecomeLines()
     QCOMPARE(view()->history().undoActionName(), actionName);
     QCOMPARE(QDir(home.filePath(QStringLiteral("Notizen/Bilder"))).entryList(QDir::Files).size(),
              files.contains(QStringLiteral("Foto.png")) || pictureData ? 1 : 0);
+}
+
+// Local pictures never go through the web.
+class NoFetcher : public ImageFetcher
+{
+public:
+    void fetch(const QUrl &, std::function<void(const QByteArray &)>) override { QFAIL("a local picture was fetched"); }
+};
+
+void TestFocusTextViewStyling::picturesShowInPlace()
+{
+    QTemporaryDir home;
+    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("Notizen/Bilder"))));
+    QImage red(300, 80, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(home.filePath(QStringLiteral("Notizen/Bilder/Rot.png")), "PNG"));
+    NoFetcher fetcher;
+    MarkdownImages images(fetcher);
+    view()->setMarkdownStyling(true);
+    view()->setLinkBase(QUrl::fromLocalFile(home.filePath(QStringLiteral("Notizen/Plan.md"))));
+    view()->loadText(QStringLiteral("Anfang\n\n![Rot](Bilder/Rot.png)\n\nEnde"), 0);
+    auto redPixels = [this] {
+        const QImage image = rendered(view());
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixel(x, y) == qRgb(255, 0, 0);
+        }
+        return count;
+    };
+    // Without a source of pictures the line shows as text.
+    QCOMPARE(redPixels(), 0);
+    view()->setImages(&images);
+    QVERIFY2(redPixels() > 300 * 80 / 2, qPrintable(QString::number(redPixels())));
 }
 
 void TestFocusTextViewStyling::tablesFollowTheWidth()

@@ -2,6 +2,7 @@
 
 #include "core/editor/EditorKeys.h"
 #include "core/images/ImageStore.h"
+#include "core/images/MarkdownImages.h"
 #include "core/markdown/MarkdownEditing.h"
 #include "core/markdown/MarkdownFormat.h"
 #include "core/markdown/MarkdownLinks.h"
@@ -57,7 +58,12 @@ FocusTextView::FocusTextView(QWidget *parent)
                 {[this] { return m_text; },
                  [this] { return MarkdownStyler::Base{m_bodyFont, m_bodyColor, paragraphFormat()}; },
                  [this] { return m_caretColor; }, [this] { return availableWidth(); },
-                 [this](int paragraph) { return m_layout->isLaidOut(paragraph); }})
+                 [this](int paragraph) { return m_layout->isLaidOut(paragraph); },
+                 [this](const QString &target) {
+                     const std::optional<QUrl> location = m_images ? MarkdownImages::resolve(target, m_linkBase)
+                                                                   : std::nullopt;
+                     return location ? m_images->image(*location).value_or(QImage()) : QImage();
+                 }})
     , m_scroller(verticalScrollBar())
     , m_caret(new DrawnCaret(viewport()))
 {
@@ -774,6 +780,22 @@ bool FocusTextView::viewportEvent(QEvent *event)
         break;
     }
     return handled;
+}
+
+void FocusTextView::setImages(MarkdownImages *images)
+{
+    if (m_images)
+        disconnect(m_images, nullptr, this, nullptr);
+    m_images = images;
+    // A picture from the web arrives later: the lines that show it are styled again.
+    if (m_images) {
+        connect(m_images, &MarkdownImages::loaded, this, [this] {
+            if (markdownStyling())
+                restyle();
+        });
+    }
+    if (markdownStyling())
+        restyle();
 }
 
 void FocusTextView::setLinkBase(const QUrl &base)

@@ -6,12 +6,14 @@
 #include "ui/editor/StylingScheduler.h"
 #include "ui/editor/WritingLineScroller.h"
 
+#include <QPointer>
 #include <QTextEdit>
 #include <QUrl>
 #include <functional>
 #include <optional>
 
 class DrawnCaret;
+class MarkdownImages;
 class WritingLayout;
 
 // The one writing surface: the overlay and the docs editor both host it.
@@ -88,6 +90,8 @@ public:
     // pictures resolve; none for a text without a file.
     QUrl linkBase() const { return m_linkBase; }
     void setLinkBase(const QUrl &base);
+    // Where image lines find their pictures; none shows them as text.
+    void setImages(MarkdownImages *images);
     // Ctrl+click on a link hands its location here; unset, the desktop opens it.
     std::function<void(const QUrl &location)> onOpenLink;
 
@@ -200,6 +204,7 @@ private:
     bool m_loading = false;
 
     QUrl m_linkBase;
+    QPointer<MarkdownImages> m_images;
     QColor m_caretColor = Qt::white;
     bool m_blockCaret = false;
     qreal m_caretWidth = 3;

@@ -75,6 +75,7 @@ MarkdownStyler &StylingScheduler::styler()
         m_styler->base = m_host.base;
         m_styler->accent = m_host.accent;
         m_styler->availableWidth = m_host.availableWidth;
+        m_styler->image = m_host.image;
         m_styler->setText(m_host.text());
     }
     return *m_styler;

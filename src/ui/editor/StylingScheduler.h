@@ -38,6 +38,8 @@ public:
         // Whether a paragraph has its lines; the others are styled once
         // they are about to get them (prepare()).
         std::function<bool(int paragraph)> isLaidOut;
+        // The picture an image line refers to, or a null image.
+        std::function<QImage(const QString &target)> image;
     };
 
     // `padding` is the room inside either edge of the text container.
