@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QLocale>
 #include <QMimeData>
 #include <QMimeDatabase>
 #include <QSaveFile>
@@ -98,6 +99,12 @@ bool namesImage(const QString &fileName)
     // By name only: the one other type that inherits an image type is a video (Motion JPEG).
     const QMimeType type = QMimeDatabase().mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
     return type.name().startsWith(QStringLiteral("image/"));
+}
+
+QString pastedPictureName(const QDateTime &when)
+{
+    const QLocale german(QLocale::German, QLocale::Germany);
+    return QStringLiteral("Bild ") + german.toString(when, QStringLiteral("yyyy-MM-dd HH.mm"));
 }
 
 std::optional<QString> savePng(const QByteArray &png, const QString &baseName, const QString &documentFile)

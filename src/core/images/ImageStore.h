@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -42,6 +43,9 @@ QStringList imageFiles(const QMimeData &data);
 
 // Whether the extension of `fileName` names an image type.
 bool namesImage(const QString &fileName);
+
+// "Bild" and the minute, the name of a picture pasted or dropped as data.
+QString pastedPictureName(const QDateTime &when);
 
 // Writes `png` into the images folder of `documentFile` as a new
 // "<baseName>.png" (made unique); the written file, or none.

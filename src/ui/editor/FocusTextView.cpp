@@ -15,7 +15,6 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QDropEvent>
-#include <QLocale>
 #include <QDesktopServices>
 #include <QMouseEvent>
 #include <algorithm>
@@ -588,7 +587,8 @@ bool FocusTextView::pasteImages(const QMimeData &data)
     const std::optional<QByteArray> png = ImageStore::pngData(data, false);
     if (!png)
         return false;
-    const std::optional<QString> saved = ImageStore::savePng(*png, pastedPictureName(), m_linkBase.toLocalFile());
+    const QString name = ImageStore::pastedPictureName(QDateTime::currentDateTime());
+    const std::optional<QString> saved = ImageStore::savePng(*png, name, m_linkBase.toLocalFile());
     return saved && insertImages({*saved}, selection.start, selection);
 }
 
@@ -604,7 +604,7 @@ void FocusTextView::dropEvent(QDropEvent *event)
 
 bool FocusTextView::dropMarkdown(const QMimeData &data, const QPoint &point)
 {
-    const QPointF at(point.x() + horizontalScrollBar()->value(), point.y() + verticalScrollBar()->value());
+    const QPointF at = documentPoint(point);
     const qsizetype index = qMax(0, document()->documentLayout()->hitTest(at, Qt::FuzzyHit));
     QStringList files;
     for (const QUrl &url : data.urls()) {
@@ -616,7 +616,8 @@ bool FocusTextView::dropMarkdown(const QMimeData &data, const QPoint &point)
         const std::optional<QByteArray> png = m_linkBase.isLocalFile() ? ImageStore::pngData(data, true) : std::nullopt;
         if (!png)
             return false;
-        const std::optional<QString> saved = ImageStore::savePng(*png, pastedPictureName(), m_linkBase.toLocalFile());
+        const QString name = ImageStore::pastedPictureName(QDateTime::currentDateTime());
+    const std::optional<QString> saved = ImageStore::savePng(*png, name, m_linkBase.toLocalFile());
         return saved && insertImages({*saved}, index);
     }
     if (std::all_of(files.begin(), files.end(), &ImageStore::namesImage) && insertImages(files, index))
@@ -629,12 +630,6 @@ bool FocusTextView::dropMarkdown(const QMimeData &data, const QPoint &point)
     const QString links = MarkdownLinks::markdownLinks(files, m_linkBase);
     applyEdit({index, 0}, links, {index + links.size(), 0}, QStringLiteral("Link einfügen"));
     return true;
-}
-
-QString FocusTextView::pastedPictureName()
-{
-    return QStringLiteral("Bild ")
-        + QLocale(QLocale::German, QLocale::Germany).toString(QDateTime::currentDateTime(), QStringLiteral("yyyy-MM-dd HH.mm"));
 }
 
 bool FocusTextView::insertImages(const QStringList &files, qsizetype at, std::optional<Range> replacing)
@@ -855,7 +850,7 @@ std::optional<QUrl> FocusTextView::linkAt(const QPoint &point) const
 {
     if (!markdownStyling() || m_text.isEmpty())
         return std::nullopt;
-    const QPointF at(point.x() + horizontalScrollBar()->value(), point.y() + verticalScrollBar()->value());
+    const QPointF at = documentPoint(point);
     const int index = document()->documentLayout()->hitTest(at, Qt::FuzzyHit);
     // The link's target is a display format of its characters.
     auto targetAt = [this](int position) -> QString {
@@ -879,12 +874,7 @@ std::optional<QUrl> FocusTextView::linkAt(const QPoint &point) const
 
 void FocusTextView::insertEmoji(const QString &emoji, Range range)
 {
-    if (range.start < 0 || range.length < 0 || range.end() > m_text.size())
-        return;
-    recordedEdit(QStringLiteral("Emoji"), [&] { rangeCursor(document(), range).insertText(emoji, currentCharFormat()); });
-    QTextCursor caret(document());
-    caret.setPosition(int(range.start + emoji.size()));
-    setTextCursor(caret);
+    applyEdit(range, emoji, {range.start + emoji.size(), 0}, QStringLiteral("Emoji"));
 }
 
 void FocusTextView::applyEdit(Range range, const QString &replacement, Range selection, const QString &actionName)
@@ -893,16 +883,17 @@ void FocusTextView::applyEdit(Range range, const QString &replacement, Range sel
         return;
     recordedEdit(actionName, [&] { rangeCursor(document(), range).insertText(replacement, currentCharFormat()); });
     const qsizetype start = qBound<qsizetype>(0, selection.start, m_text.size());
-    const qsizetype length = qBound<qsizetype>(0, selection.length, m_text.size() - start);
-    QTextCursor selected(document());
-    selected.setPosition(int(start));
-    selected.setPosition(int(start + length), QTextCursor::KeepAnchor);
-    setTextCursor(selected);
+    setTextCursor(rangeCursor(document(), {start, qBound<qsizetype>(0, selection.length, m_text.size() - start)}));
+}
+
+QPointF FocusTextView::documentPoint(const QPoint &viewportPoint) const
+{
+    return QPointF(viewportPoint.x() + horizontalScrollBar()->value(), viewportPoint.y() + verticalScrollBar()->value());
 }
 
 std::optional<FocusTextView::Range> FocusTextView::checkboxAt(const QPoint &point) const
 {
-    const QPointF at(point.x() + horizontalScrollBar()->value(), point.y() + verticalScrollBar()->value());
+    const QPointF at = documentPoint(point);
     return m_styling.checkboxAt(at);
 }
 

@@ -180,8 +180,8 @@ private:
     // Dropped files as image lines or links, dropped picture data as a
     // picture beside the document; false leaves the drop to QTextEdit.
     bool dropMarkdown(const QMimeData &data, const QPoint &point);
-    // "Bild" and the minute, the name of a picture pasted or dropped as data.
-    static QString pastedPictureName();
+    // A point of the viewport in the document's coordinates.
+    QPointF documentPoint(const QPoint &viewportPoint) const;
     bool isComposing() const { return m_composing; }
     void onContentsChange(int position, int removed, int added);
     void onCursorMoved();

@@ -45,7 +45,7 @@ public:
     // the text and lays out nothing again, where a new frame format would.
     void setVerticalInsets(qreal top, qreal bottom);
 
-    // Whether a paragraph has its real lines (tests, benchmarks).
+    // Whether a paragraph has its real lines, not an estimate.
     bool isLaidOut(const QTextBlock &block) const;
     bool isLaidOut(int blockNumber) const;
     // Lays out the paragraphs between two heights (document coordinates),

@@ -123,6 +123,7 @@ private Q_SLOTS:
     void adoptFails();
     void savePng_data();
     void savePng();
+    void pastedPictureName();
     void pngData_data();
     void pngData();
     void imageFiles_data();
@@ -233,6 +234,13 @@ void TestImageStore::adoptFails()
     QCOMPARE(ImageStore::adopt(tree.path(image), tree.path(kDocument)), std::nullopt);
     QCOMPARE(tree.contents(QStringLiteral("Notizen")), before);
     QCOMPARE(tree.contents(QStringLiteral("Notizen/Bilder")), imagesBefore);
+}
+
+// German digits and order whatever the system's language, no ":" in a file name.
+void TestImageStore::pastedPictureName()
+{
+    const QDateTime evening(QDate(2026, 3, 7), QTime(21, 5, 59));
+    QCOMPARE(ImageStore::pastedPictureName(evening), QStringLiteral("Bild 2026-03-07 21.05"));
 }
 
 void TestImageStore::savePng_data()
