@@ -5,7 +5,12 @@
 #include "ui/overlay/OverlayPanel.h"
 #include "ui/overlay/ShortcutHints.h"
 
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextCursor>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -67,6 +72,9 @@ private Q_SLOTS:
     void failedSaveIsToldOncePerShowing();
     void pulseShowsWithoutPainting();
     void crossfadeHoldsThePulse();
+    void chooserOverTheOverlayInsertsAtTheRememberedSelection();
+    void chooserCancelledGivesTheKeysBack();
+    void chooserNeedsADocument();
 
 private:
     void showAndWait();
@@ -376,6 +384,98 @@ void TestFocusOverlay::crossfadeHoldsThePulse()
         QTest::qWait(20);
     }
     QTRY_VERIFY(view->isCaretPulsing());
+}
+
+void TestFocusOverlay::chooserOverTheOverlayInsertsAtTheRememberedSelection()
+{
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    QImage red(40, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString picture = elsewhere.filePath(QStringLiteral("rot.png"));
+    QVERIFY(red.save(picture));
+    m_overlay->setMarkdown(true);
+    m_overlay->setDocumentUrl(QUrl::fromLocalFile(dir.filePath(QStringLiteral("text.md"))));
+    showAndWait();
+    FocusTextView *view = m_overlay->textView();
+    QTest::keyClicks(view, QStringLiteral("Anfang"));
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClicks(view, QStringLiteral("Ende"));
+    QTextCursor anfang(view->document());
+    anfang.setPosition(6, QTextCursor::KeepAnchor);
+    view->setTextCursor(anfang);
+
+    view->chooseImage();
+    QFileDialog *chooser = nullptr;
+    QTRY_VERIFY((chooser = qobject_cast<QFileDialog *>(QApplication::activeWindow())) != nullptr);
+    QTRY_VERIFY(chooser->isVisible() && chooser->focusWidget());
+    QVERIFY(chooser->isModal());
+    QStringList labels;
+    for (const QLabel *label : chooser->findChildren<QLabel *>())
+        labels << label->text();
+    QVERIFY(labels.contains(QStringLiteral("Bilder werden in den Ordner „Bilder“ neben dem Dokument kopiert.")));
+
+    // On screen the chooser covers the overlay: a grab of its middle shows the chooser itself.
+    const QRect middle(chooser->width() / 4, chooser->height() / 4, chooser->width() / 2, chooser->height() / 4);
+    QTRY_VERIFY([&] {
+        const QImage own = chooser->grab(middle).toImage().convertToFormat(QImage::Format_RGB32);
+        const QPoint origin = chooser->mapToGlobal(middle.topLeft());
+        const QImage shown = chooser->screen()
+                                 ->grabWindow(0, origin.x(), origin.y(), middle.width(), middle.height())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        if (own.size() != shown.size())
+            return false;
+        qsizetype same = 0;
+        for (int y = 0; y < own.height(); ++y) {
+            for (int x = 0; x < own.width(); ++x)
+                same += own.pixel(x, y) == shown.pixel(x, y);
+        }
+        return same > own.width() * own.height() * 9 / 10;
+    }());
+
+    // What happens meanwhile does not move where the pictures go.
+    view->moveCursor(QTextCursor::End);
+    // Real keys through the X server reach the focused chooser.
+    QProcess typing;
+    typing.start(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), picture});
+    QVERIFY(typing.waitForFinished(20000));
+    QTRY_COMPARE(chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text(), picture);
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}), 0);
+
+    QTRY_COMPARE(view->text(), QStringLiteral("![rot](Bilder/rot.png)\nEnde"));
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("Bilder/rot.png"))));
+    QCOMPARE(view->history().undoActionName(), QStringLiteral("Bild einfügen"));
+    QTRY_VERIFY(view->hasFocus());
+}
+
+void TestFocusOverlay::chooserCancelledGivesTheKeysBack()
+{
+    QTemporaryDir dir;
+    m_overlay->setMarkdown(true);
+    m_overlay->setDocumentUrl(QUrl::fromLocalFile(dir.filePath(QStringLiteral("text.md"))));
+    showAndWait();
+    FocusTextView *view = m_overlay->textView();
+    view->chooseImage();
+    QTRY_VERIFY(qobject_cast<QFileDialog *>(QApplication::activeWindow()));
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")}), 0);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QTRY_VERIFY(view->hasFocus());
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("weiter")}), 0);
+    QTRY_COMPARE(view->text(), QStringLiteral("weiter"));
+}
+
+void TestFocusOverlay::chooserNeedsADocument()
+{
+    m_overlay->setMarkdown(true);
+    showAndWait();
+    FocusTextView *view = m_overlay->textView();
+    QTest::keyClicks(view, QStringLiteral("ohne Datei"));
+    view->chooseImage();
+    QTest::qWait(100);
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(view->text(), QStringLiteral("ohne Datei"));
+    QVERIFY(view->hasFocus());
 }
 
 QTEST_MAIN(TestFocusOverlay)

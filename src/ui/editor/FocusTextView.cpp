@@ -8,6 +8,7 @@
 #include "core/markdown/MarkdownLinks.h"
 #include "core/text/LineBreaks.h"
 #include "ui/editor/DrawnCaret.h"
+#include "ui/editor/ImageChooser.h"
 #include "ui/editor/RangeCursor.h"
 #include "ui/editor/WritingLayout.h"
 
@@ -587,9 +588,14 @@ bool FocusTextView::pasteImages(const QMimeData &data)
     const std::optional<QByteArray> png = ImageStore::pngData(data, false);
     if (!png)
         return false;
-    const QString name = ImageStore::pastedPictureName(QDateTime::currentDateTime());
-    const std::optional<QString> saved = ImageStore::savePng(*png, name, m_linkBase.toLocalFile());
+    const std::optional<QString> saved = savePastedPicture(*png);
     return saved && insertImages({*saved}, selection.start, selection);
+}
+
+std::optional<QString> FocusTextView::savePastedPicture(const QByteArray &png) const
+{
+    const QString name = ImageStore::pastedPictureName(QDateTime::currentDateTime());
+    return ImageStore::savePng(png, name, m_linkBase.toLocalFile());
 }
 
 void FocusTextView::dropEvent(QDropEvent *event)
@@ -616,8 +622,7 @@ bool FocusTextView::dropMarkdown(const QMimeData &data, const QPoint &point)
         const std::optional<QByteArray> png = m_linkBase.isLocalFile() ? ImageStore::pngData(data, true) : std::nullopt;
         if (!png)
             return false;
-        const QString name = ImageStore::pastedPictureName(QDateTime::currentDateTime());
-    const std::optional<QString> saved = ImageStore::savePng(*png, name, m_linkBase.toLocalFile());
+        const std::optional<QString> saved = savePastedPicture(*png);
         return saved && insertImages({*saved}, index);
     }
     if (std::all_of(files.begin(), files.end(), &ImageStore::namesImage) && insertImages(files, index))
@@ -647,6 +652,23 @@ bool FocusTextView::insertImages(const QStringList &files, qsizetype at, std::op
         MarkdownLinks::markdownLinks(adopted, m_linkBase), m_text, replacing.value_or(Range{at, 0}));
     applyEdit(insertion.range, insertion.replacement, insertion.selection, QStringLiteral("Bild einfügen"));
     return true;
+}
+
+void FocusTextView::chooseImage()
+{
+    if (!markdownStyling() || !m_linkBase.isLocalFile()) {
+        QApplication::beep();
+        return;
+    }
+    auto *chooser = new ImageChooser(this);
+    const Range selection = selectionRange();
+    connect(chooser, &QFileDialog::filesSelected, this, [this, selection](const QStringList &files) {
+        if (!files.isEmpty())
+            insertImages(files, selection.start, selection);
+    });
+    chooser->show();
+    chooser->raise();
+    chooser->activateWindow();
 }
 
 void FocusTextView::insertFromMimeData(const QMimeData *source)

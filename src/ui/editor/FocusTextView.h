@@ -108,6 +108,9 @@ public:
     // Image lines for `files` (copied beside the document unless they lie
     // in its folder) on lines of their own at `at`, in place of `replacing`.
     bool insertImages(const QStringList &files, qsizetype at, std::optional<Range> replacing = std::nullopt);
+    // Lets the writer pick pictures for the selection as it stands now; a
+    // beep where no picture can go (no styling or no document).
+    void chooseImage();
     // Replaces `range` (the colon and the word typed so far) by an emoji.
     void insertEmoji(const QString &emoji, Range range);
     // Replaces `range` as one step named `actionName`, then selects
@@ -180,6 +183,8 @@ private:
     // Dropped files as image lines or links, dropped picture data as a
     // picture beside the document; false leaves the drop to QTextEdit.
     bool dropMarkdown(const QMimeData &data, const QPoint &point);
+    // Picture data saved beside the document under this minute's name.
+    std::optional<QString> savePastedPicture(const QByteArray &png) const;
     // A point of the viewport in the document's coordinates.
     QPointF documentPoint(const QPoint &viewportPoint) const;
     bool isComposing() const { return m_composing; }
