@@ -1,6 +1,8 @@
 #include "core/images/ImageFetcher.h"
 #include "core/images/MarkdownImages.h"
 #include "core/markdown/MarkdownTable.h"
+#include "platform/net/NetworkImageFetcher.h"
+#include "support/PictureServer.h"
 #include "ui/StylingProbe.h"
 #include "ui/editor/FocusTextView.h"
 #include "ui/markdown/MarkdownBlockData.h"
@@ -63,6 +65,25 @@ QImage rendered(FocusTextView *view)
     QImage image(view->viewport()->size(), QImage::Format_RGB32);
     view->viewport()->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
     return image;
+}
+
+int redPixels(FocusTextView *view)
+{
+    const QImage image = rendered(view);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) == qRgb(255, 0, 0);
+    }
+    return count;
+}
+
+QByteArray pngOf(const QImage &image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    image.save(&buffer, "PNG");
+    return png;
 }
 
 int grayAt(const QImage &image, int x, qreal y)
@@ -134,6 +155,8 @@ private Q_SLOTS:
     void droppedFilesBecomeLines_data();
     void droppedFilesBecomeLines();
     void picturesShowInPlace();
+    void webPicturesShowWhenTheyArrive();
+    void pictureWithoutAnImagesFolderPastesPlainly();
     void tablesFollowTheWidth();
     void fadeFollowsTheViewWhenScrolled();
     void returnsTypeBlankLines_data();
@@ -789,19 +812,68 @@ void TestFocusTextViewStyling::picturesShowInPlace()
     view()->setMarkdownStyling(true);
     view()->setLinkBase(QUrl::fromLocalFile(home.filePath(QStringLiteral("Notizen/Plan.md"))));
     view()->loadText(QStringLiteral("Anfang\n\n![Rot](Bilder/Rot.png)\n\nEnde"), 0);
-    auto redPixels = [this] {
-        const QImage image = rendered(view());
-        int count = 0;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x)
-                count += image.pixel(x, y) == qRgb(255, 0, 0);
-        }
-        return count;
-    };
     // Without a source of pictures the line shows as text.
-    QCOMPARE(redPixels(), 0);
+    QCOMPARE(redPixels(view()), 0);
     view()->setImages(&images);
-    QVERIFY2(redPixels() > 300 * 80 / 2, qPrintable(QString::number(redPixels())));
+    QVERIFY2(redPixels(view()) > 300 * 80 / 2, qPrintable(QString::number(redPixels(view()))));
+}
+
+void TestFocusTextViewStyling::webPicturesShowWhenTheyArrive()
+{
+    PictureServer server;
+    QVERIFY(server.listen());
+    server.responses.insert(QStringLiteral("/weg.png"), httpResponseWithLength("HTTP/1.1 404 Not Found", {}));
+    NetworkImageFetcher fetcher;
+    MarkdownImages images(fetcher);
+    view()->setMarkdownStyling(true);
+    view()->setImages(&images);
+    const QString text = QStringLiteral("Anfang\n\n![Rot](%1)\n\n![Weg](%2)\n\nEnde")
+                             .arg(server.url(QStringLiteral("/rot.png")).toString(),
+                                  server.url(QStringLiteral("/weg.png")).toString());
+    view()->loadText(text, 0);
+
+    // While the picture loads, its line shows as text and can be typed in.
+    QTRY_COMPARE(server.requests(QStringLiteral("/rot.png")), 1);
+    QTRY_COMPARE(server.requests(QStringLiteral("/weg.png")), 1);
+    QCOMPARE(redPixels(view()), 0);
+    QTest::keyClicks(view(), QStringLiteral("Mit "));
+    QCOMPARE(view()->text(), QStringLiteral("Mit ") + text);
+
+    QImage red(300, 80, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    server.answer(QStringLiteral("/rot.png"),
+                  httpResponseWithLength("HTTP/1.1 200 OK\r\nContent-Type: image/png", pngOf(red)));
+    QTRY_VERIFY2(redPixels(view()) > 300 * 80 / 2, qPrintable(QString::number(redPixels(view()))));
+
+    // What was missing is asked for again by the next pass; what came is kept.
+    view()->restyle();
+    QTRY_VERIFY(server.requests(QStringLiteral("/weg.png")) >= 2);
+    QCOMPARE(server.requests(QStringLiteral("/rot.png")), 1);
+}
+
+// Where no images folder can be made (here a file holds its name, which
+// stops root as well as anyone), a picture pastes as Qt pastes it: the
+// text stays as it was and nothing is left behind.
+void TestFocusTextViewStyling::pictureWithoutAnImagesFolderPastesPlainly()
+{
+    QTemporaryDir home;
+    QFile blocker(home.filePath(QStringLiteral("Bilder")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QImage red(40, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    auto *data = new QMimeData;
+    data->setData(QStringLiteral("image/png"), pngOf(red));
+    QApplication::clipboard()->setMimeData(data);
+    view()->setMarkdownStyling(true);
+    view()->setLinkBase(QUrl::fromLocalFile(home.filePath(QStringLiteral("Plan.md"))));
+    view()->loadText(QStringLiteral("Vorher Nachher"), 7);
+
+    QTest::keyClick(view(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(view()->text(), QStringLiteral("Vorher Nachher"));
+    QCOMPARE(QDir(home.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"Bilder"});
+    QTest::keyClicks(view(), QStringLiteral("und "));
+    QCOMPARE(view()->text(), QStringLiteral("Vorher und Nachher"));
 }
 
 void TestFocusTextViewStyling::tablesFollowTheWidth()

@@ -1,14 +1,13 @@
 #include "core/images/MarkdownImages.h"
 #include "platform/net/NetworkImageFetcher.h"
 #include "support/LocationText.h"
+#include "support/PictureServer.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -65,61 +64,6 @@ QByteArray turnedJpeg(QSize size)
     return jpeg;
 }
 
-QByteArray response(const QByteArray &head, const QByteArray &body = {})
-{
-    return head + "\r\nConnection: close\r\n\r\n" + body;
-}
-
-QByteArray withLength(const QByteArray &status, const QByteArray &body)
-{
-    return response(status + "\r\nContent-Length: " + QByteArray::number(body.size()), body);
-}
-
-// Answers each path with a fixed response written by hand, one request
-// per connection; a path without a response is never answered.
-class PictureServer : public QObject
-{
-public:
-    QHash<QString, QByteArray> responses;
-
-    bool listen()
-    {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection())
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
-        });
-        return m_server.listen(QHostAddress::LocalHost);
-    }
-
-    QUrl url(const QString &path) const
-    {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
-    }
-
-    int requests(const QString &path) const { return m_requests.value(path); }
-    void forget() { m_requests.clear(); }
-
-private:
-    void serve(QTcpSocket *socket)
-    {
-        QByteArray &request = m_pending[socket];
-        request += socket->readAll();
-        if (!request.contains("\r\n\r\n"))
-            return;
-        const QString path = QString::fromLatin1(request.split(' ').value(1));
-        m_pending.remove(socket);
-        ++m_requests[path];
-        if (!responses.contains(path))
-            return;
-        socket->write(responses.value(path));
-        socket->disconnectFromHost();
-    }
-
-    QTcpServer m_server;
-    QHash<QTcpSocket *, QByteArray> m_pending;
-    QHash<QString, int> m_requests;
-};
-
 }
 
 class TestMarkdownImages : public QObject
@@ -156,13 +100,13 @@ void TestMarkdownImages::initTestCase()
     const QByteArray big = noisePng();
     QVERIFY(big.size() > kSizeCap);
     m_server.responses = {
-        {"/bild.png", withLength("HTTP/1.1 200 OK\r\nContent-Type: image/png", png({300, 30}))},
-        {"/weiter", withLength("HTTP/1.1 302 Found\r\nLocation: /bild.png", {})},
-        {"/fehlt.png", withLength("HTTP/1.1 404 Not Found", {})},
-        {"/text.png", withLength("HTTP/1.1 200 OK\r\nContent-Type: image/png", "kein Bild")},
-        {"/zur-datei", withLength("HTTP/1.1 302 Found\r\nLocation: " + QUrl::fromLocalFile(local).toEncoded(), {})},
-        {"/gross.png", withLength("HTTP/1.1 200 OK\r\nContent-Type: image/png", big)},
-        {"/gross-ohne-laenge.png", response("HTTP/1.1 200 OK\r\nContent-Type: image/png", big)},
+        {"/bild.png", httpResponseWithLength("HTTP/1.1 200 OK\r\nContent-Type: image/png", png({300, 30}))},
+        {"/weiter", httpResponseWithLength("HTTP/1.1 302 Found\r\nLocation: /bild.png", {})},
+        {"/fehlt.png", httpResponseWithLength("HTTP/1.1 404 Not Found", {})},
+        {"/text.png", httpResponseWithLength("HTTP/1.1 200 OK\r\nContent-Type: image/png", "kein Bild")},
+        {"/zur-datei", httpResponseWithLength("HTTP/1.1 302 Found\r\nLocation: " + QUrl::fromLocalFile(local).toEncoded(), {})},
+        {"/gross.png", httpResponseWithLength("HTTP/1.1 200 OK\r\nContent-Type: image/png", big)},
+        {"/gross-ohne-laenge.png", httpResponse("HTTP/1.1 200 OK\r\nContent-Type: image/png", big)},
     };
     QVERIFY(m_server.listen());
 }
