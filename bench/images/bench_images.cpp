@@ -1,7 +1,7 @@
 // Times the first styling pass over a document with ten 12-megapixel
 // photos beside it: how long the GUI thread spends in MarkdownImages::image
-// per picture (reading and decoding the file), and how much memory the
-// cached pictures take.
+// per picture, how long until every picture has been decoded (in the
+// background), and how much memory the cached pictures take.
 //
 // Usage: bench_images [width limit in pixels, 0 for none]   (default: the
 //   program's default limit)
@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdio>
 #include <vector>
 
@@ -64,14 +65,29 @@ int main(int argc, char *argv[])
     NetworkImageFetcher fetcher;
     MarkdownImages images(fetcher);
     images.setWidthLimit(widthLimit);
+    int arrived = 0;
+    QObject::connect(&images, &MarkdownImages::loaded, &app, [&] {
+        if (++arrived == kPictures)
+            app.quit();
+    });
     std::vector<double> ms;
-    qint64 cachedBytes = 0;
-    QSize shown;
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
     for (const QUrl &location : locations) {
         QElapsedTimer timer;
         timer.start();
         const std::optional<QImage> picture = images.image(location);
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        arrived += picture.has_value();
+    }
+    if (arrived < kPictures)
+        app.exec();
+    const double allArrived = double(sinceFirst.nsecsElapsed()) / 1e6;
+
+    qint64 cachedBytes = 0;
+    QSize shown;
+    for (const QUrl &location : locations) {
+        const std::optional<QImage> picture = images.image(location);
         if (!picture) {
             std::printf("no picture from %s\n", qPrintable(location.toLocalFile()));
             return 1;
@@ -83,7 +99,8 @@ int main(int argc, char *argv[])
     const Figures f = figuresOf(ms);
     std::printf("%d photos %dx%d, JPEG %.1f MB each; width limit %d -> decoded %dx%d\n", kPictures, kPhoto.width(),
                 kPhoto.height(), double(fileBytes) / kPictures / 1e6, widthLimit, shown.width(), shown.height());
-    std::printf("GUI thread per picture, first pass: median %.0f ms, max %.0f ms\n", f.median, f.max);
+    std::printf("GUI thread per picture, first pass: median %.1f ms, max %.1f ms\n", f.median, f.max);
+    std::printf("every picture decoded and cached after %.0f ms (%d cores)\n", allArrived, QThread::idealThreadCount());
     std::printf("cached pictures: %.1f MB in all, %.1f MB each\n", double(cachedBytes) / 1e6,
                 double(cachedBytes) / kPictures / 1e6);
     std::printf("goal: <= 100 ms of GUI thread per picture\n");

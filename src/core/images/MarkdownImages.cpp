@@ -49,6 +49,15 @@ QImage fromFile(const QString &path, int widthLimit)
     return decoded(&file, widthLimit);
 }
 
+// Whether the file's header announces more pixels than decode quickly.
+bool isLarge(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    const QSize size = QImageReader(path).size();
+    return qint64(size.width()) * size.height() > MarkdownImages::atOncePixels;
+}
+
 }
 
 MarkdownImages::MarkdownImages(ImageFetcher &fetcher, QObject *parent)
@@ -79,12 +88,19 @@ std::optional<QImage> MarkdownImages::image(const QUrl &location)
 {
     if (const auto cached = m_cache.constFind(location); cached != m_cache.cend())
         return *cached;
+    if (m_loading.contains(location))
+        return std::nullopt;
     if (!location.isLocalFile()) {
-        if (!m_loading.contains(location))
-            download(location);
+        download(location);
         return std::nullopt;
     }
-    const QImage picture = fromFile(location.toLocalFile(), m_widthLimit);
+    const QString path = location.toLocalFile();
+    if (isLarge(path)) {
+        m_loading.insert(location);
+        decodeInBackground(location, [path, widthLimit = m_widthLimit] { return fromFile(path, widthLimit); });
+        return std::nullopt;
+    }
+    const QImage picture = fromFile(path, m_widthLimit);
     if (picture.isNull())
         return std::nullopt;
     m_cache.insert(location, picture);
@@ -97,19 +113,22 @@ void MarkdownImages::download(const QUrl &location)
     m_fetcher.fetch(location, [self = QPointer(this), location, widthLimit = m_widthLimit](const QByteArray &body) {
         if (!self)
             return;
-        if (body.isEmpty()) {
+        if (body.isEmpty())
             self->finish(location, {});
-            return;
-        }
-        // Decoding a large photo takes long enough to stall typing, so it
-        // runs on the pool; the watcher dies with this object.
-        auto *watcher = new QFutureWatcher<QImage>(self);
-        QObject::connect(watcher, &QFutureWatcher<QImage>::finished, self, [self, watcher, location] {
-            watcher->deleteLater();
-            self->finish(location, watcher->result());
-        });
-        watcher->setFuture(QtConcurrent::run(fromBytes, body, widthLimit));
+        else
+            self->decodeInBackground(location, [body, widthLimit] { return fromBytes(body, widthLimit); });
     });
+}
+
+void MarkdownImages::decodeInBackground(const QUrl &location, std::function<QImage()> decode)
+{
+    // The watcher dies with this object, and with it the answer.
+    auto *watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, location] {
+        watcher->deleteLater();
+        finish(location, watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run(std::move(decode)));
 }
 
 void MarkdownImages::finish(const QUrl &location, const QImage &picture)

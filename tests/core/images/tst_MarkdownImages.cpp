@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTest>
 #include <QtEndian>
 
@@ -80,6 +81,8 @@ private Q_SLOTS:
     void fromFile_data();
     void fromFile();
 
+    void largeFileInTheBackground_data();
+    void largeFileInTheBackground();
     void fromWeb_data();
     void fromWeb();
 
@@ -201,6 +204,57 @@ void TestMarkdownImages::fromFile()
     const std::optional<QImage> second = images.image(location);
     QVERIFY(second);
     QCOMPARE(second->size(), shown);
+}
+
+void TestMarkdownImages::largeFileInTheBackground_data()
+{
+    QTest::addColumn<bool>("whole");
+
+    QTest::newRow("a photo") << true;
+    QTest::newRow("a photo cut short") << false;
+}
+
+// A photo too large to decode between two keys comes like a web picture:
+// none at first, one decoding however often it is asked for, then the
+// picture, announced once. A failure is tried again on the next call.
+void TestMarkdownImages::largeFileInTheBackground()
+{
+    QFETCH(bool, whole);
+    NetworkImageFetcher fetcher;
+    MarkdownImages images(fetcher);
+    images.setWidthLimit(kWidthLimit);
+    QSignalSpy loaded(&images, &MarkdownImages::loaded);
+    QImage photo(2500, 2000, QImage::Format_RGB32);
+    photo.fill(Qt::darkGreen);
+    QVERIFY(qint64(photo.width()) * photo.height() > MarkdownImages::atOncePixels);
+    QByteArray bytes = encoded(photo, "JPEG");
+    if (!whole)
+        bytes.truncate(600);
+    const QString path = m_folder.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".jpg"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    const QUrl location = QUrl::fromLocalFile(path);
+
+    QVERIFY(!images.image(location));
+    QVERIFY(!images.image(location));
+    if (whole) {
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, kPatience);
+        QCOMPARE(loaded.first().first().toUrl(), location);
+        const std::optional<QImage> picture = images.image(location);
+        QVERIFY(picture);
+        QCOMPARE(picture->size(), QSize(100, 80));
+        QCOMPARE(loaded.count(), 1);
+        return;
+    }
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(kPatience));
+    QCoreApplication::processEvents();
+    QCOMPARE(loaded.count(), 0);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(encoded(photo, "JPEG"));
+    file.close();
+    QTRY_VERIFY_WITH_TIMEOUT((images.image(location), loaded.count() == 1), kPatience);
 }
 
 void TestMarkdownImages::fromWeb_data()
