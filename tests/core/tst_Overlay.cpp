@@ -1,4 +1,4 @@
-#include "core/image/GaussianBlur.h"
+#include "core/overlay/GaussianBlur.h"
 #include "core/moods/Mood.h"
 #include "core/overlay/FrostedBackdrop.h"
 #include "core/overlay/OverlayHints.h"

@@ -1,6 +1,6 @@
 #include "FrostedBackdrop.h"
 
-#include "core/image/GaussianBlur.h"
+#include "core/overlay/GaussianBlur.h"
 
 #include <QLinearGradient>
 #include <QPainter>
