@@ -15,6 +15,22 @@
 #include <QSaveFile>
 #include <QUrl>
 
+namespace {
+
+std::optional<QByteArray> asPng(const QImage &image)
+{
+    if (image.isNull())
+        return std::nullopt;
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return std::nullopt;
+    return encoded;
+}
+
+}
+
 namespace ImageStore {
 
 std::optional<QString> folder(const QString &documentFile)
@@ -72,15 +88,12 @@ std::optional<QByteArray> pngData(const QMimeData &data, bool evenWithText)
     for (const QString &format : data.formats()) {
         if (format == png || !decodable.contains(format.toLatin1()))
             continue;
-        const QImage image = QImage::fromData(data.data(format));
-        if (image.isNull())
-            continue;
-        QByteArray encoded;
-        QBuffer buffer(&encoded);
-        buffer.open(QIODevice::WriteOnly);
-        if (image.save(&buffer, "PNG"))
+        if (std::optional<QByteArray> encoded = asPng(QImage::fromData(data.data(format))))
             return encoded;
     }
+    // A picture handed over inside the program (QMimeData::setImageData).
+    if (data.hasImage())
+        return asPng(qvariant_cast<QImage>(data.imageData()));
     return std::nullopt;
 }
 

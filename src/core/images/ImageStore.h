@@ -32,7 +32,8 @@ QString unique(const QString &baseName, const QString &extension, const QString 
 std::optional<QString> adopt(const QString &imageFile, const QString &documentFile);
 
 // PNG data from a clipboard or drop: its "image/png" as it is, else the
-// first other image format on it that decodes, as PNG. None when
+// first other image format on it that decodes, else a picture handed over
+// inside the program (Qt's image data), as PNG. None when
 // `evenWithText` is false and it also carries plain text (the text is
 // what should be pasted then), or when no picture decodes.
 std::optional<QByteArray> pngData(const QMimeData &data, bool evenWithText);

@@ -297,6 +297,10 @@ void TestImageStore::pngData_data()
     QTest::newRow("undecodable, then a picture") << QStringList{"image/jpeg=garbage", "image/bmp=bmp"} << false << "decoded";
     QTest::newRow("empty png, then a picture") << QStringList{"image/png=", "image/bmp=bmp"} << false << "decoded";
     QTest::newRow("no picture") << QStringList{"text/html=text"} << true << "";
+    QTest::newRow("Qt's own picture, from inside the program") << QStringList{"application/x-qt-image=png"} << false
+                                                               << "decoded";
+    QTest::newRow("Qt's own picture and text") << QStringList{"application/x-qt-image=png", "text/plain=text"} << false
+                                               << "";
 }
 
 void TestImageStore::pngData()
@@ -307,7 +311,10 @@ void TestImageStore::pngData()
     QMimeData data;
     for (const QString &entry : formats) {
         const QStringList parts = entry.split(QLatin1Char('='));
-        data.setData(parts[0], parts[1].isEmpty() ? QByteArray() : offered(parts[1]));
+        if (parts[0] == QLatin1String("application/x-qt-image"))
+            data.setImageData(QImage::fromData(offered(parts[1])));
+        else
+            data.setData(parts[0], parts[1].isEmpty() ? QByteArray() : offered(parts[1]));
     }
     const std::optional<QByteArray> bytes = ImageStore::pngData(data, evenWithText);
     QCOMPARE(bytes.has_value(), !png.isEmpty());
