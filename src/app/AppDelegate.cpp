@@ -148,6 +148,8 @@ FocusOverlay &AppDelegate::overlay()
 
 void AppDelegate::toggle()
 {
+    // Told in the log so that a press that seemed to do nothing can be traced.
+    qCDebug(lcHotKey) << "toggle:" << (overlay().isVisible() ? "closing" : "opening");
     session().toggle();
 }
 
