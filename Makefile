@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= 2
 
-.PHONY: deps configure build run test clean
+.PHONY: deps configure build run test clean emoji-data
 
 deps:
 	@scripts/install-deps
@@ -22,3 +22,9 @@ test: build
 
 clean:
 	rm -rf $(BUILD)
+
+# Regenerates resources/emoji.tsv from Debian's Unicode data (the packages
+# unicode-data and unicode-cldr-core, about 230 MB, needed only for this).
+emoji-data: configure
+	cmake --build $(BUILD) -j$(JOBS) --target emoji-table
+	$(BUILD)/tools/emoji-table resources/emoji.tsv
