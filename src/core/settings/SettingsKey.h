@@ -17,6 +17,7 @@ inline const QString dictationGlossary = QStringLiteral("dictationGlossary");
 inline const QString pauseMedia = QStringLiteral("pauseMedia");
 inline const QString keepRecentTexts = QStringLiteral("keepRecentTexts");
 inline const QString recentTexts = QStringLiteral("recentTexts");
+inline const QString recentEmoji = QStringLiteral("recentEmoji");
 inline const QString lastText = QStringLiteral("lastText");
 inline const QString shortcut = QStringLiteral("shortcut");
 inline const QString relaunchedAfterUpdate = QStringLiteral("RelaunchedAfterUpdate");
