@@ -11,6 +11,7 @@
 #include "core/moods/Mood.h"
 #include "core/settings/SettingsKey.h"
 #include "core/settings/UserDefaults.h"
+#include "core/suggestions/EmojiIndex.h"
 #include "core/update/Updater.h"
 #include "platform/delivery/TextInserter.h"
 #include "platform/hotkey/HotKey.h"
@@ -26,6 +27,7 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMessageBox>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 
@@ -83,6 +85,9 @@ void AppDelegate::applicationDidFinishLaunching()
     m_updater->start();
     // The draft is loaded once the event loop runs, after the tray icon has shown.
     QTimer::singleShot(0, this, [this] { session().configureDictation(); });
+    // The emoji table is read now, so the first ":" does not wait for it.
+    // Only the table: searching reads the settings, which stay on this thread.
+    QThreadPool::globalInstance()->start([] { EmojiIndex::all(); });
 }
 
 void AppDelegate::registerShortcutAtLaunch()
