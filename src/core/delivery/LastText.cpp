@@ -3,34 +3,14 @@
 #include "core/settings/SettingsKey.h"
 #include "core/settings/UserDefaults.h"
 #include "core/text/Graphemes.h"
+#include "core/text/LineBreaks.h"
+#include "core/text/Trim.h"
 
 #include <QJsonArray>
 
 namespace {
 
 constexpr int kLimit = 5;
-
-bool isLineBreak(QChar c)
-{
-    switch (c.unicode()) {
-    case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x85: case 0x2028: case 0x2029:
-        return true;
-    default:
-        return false;
-    }
-}
-
-QString trimSpacesAndTabs(const QString &s)
-{
-    qsizetype start = 0;
-    qsizetype end = s.size();
-    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (start < end && blank(s.at(start)))
-        ++start;
-    while (end > start && blank(s.at(end - 1)))
-        --end;
-    return s.mid(start, end - start);
-}
 
 }
 
@@ -81,7 +61,7 @@ QString title(const QString &text, int length)
     QString first;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || isLineBreak(text.at(i))) {
+        if (i == text.size() || LineBreaks::isLineBreak(text.at(i))) {
             if (i > start) {
                 first = text.mid(start, i - start);
                 break;
@@ -89,9 +69,9 @@ QString title(const QString &text, int length)
             start = i + 1;
         }
     }
-    QString result = trimSpacesAndTabs(first);
+    QString result = Trim::blanks(first).toString();
     if (Graphemes::isLongerThan(result, length))
-        result = trimSpacesAndTabs(Graphemes::prefix(result, length)) + QStringLiteral(" \u2026");
+        result = Trim::blanks(Graphemes::prefix(result, length)).toString() + QStringLiteral(" \u2026");
     return result;
 }
 
