@@ -1,5 +1,7 @@
 #include "Regex.h"
 
+#include <QMutex>
+
 #include <memory>
 #include <unordered_map>
 
@@ -9,6 +11,8 @@ const QRegularExpression &cached(const QString &pattern)
 {
     // Node-based, so references handed out stay valid as the cache grows.
     static std::unordered_map<QString, std::unique_ptr<QRegularExpression>> cache;
+    static QMutex lock;
+    const QMutexLocker locker(&lock);
     auto found = cache.find(pattern);
     if (found != cache.end())
         return *found->second;

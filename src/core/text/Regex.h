@@ -4,7 +4,8 @@
 #include <QString>
 
 // Regular expressions compiled once per run and kept for the whole run,
-// keyed by their pattern text. Main thread only.
+// keyed by their pattern text. Any thread: the preview converts Markdown
+// on a worker, and a compiled expression matches from several at once.
 namespace Regex {
 
 // The pattern compiled with Unicode properties (so \s, \w, \d and \b see
