@@ -34,4 +34,13 @@ bool isLongerThan(const QString &text, int count)
     return prefixLength(text, count) >= 0;
 }
 
+qsizetype count(const QString &text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype clusters = 0;
+    while (finder.toNextBoundary() != -1)
+        ++clusters;
+    return clusters;
+}
+
 }

@@ -11,4 +11,7 @@ QString prefix(const QString &text, int count);
 // Whether `text` has more than `count` grapheme clusters.
 bool isLongerThan(const QString &text, int count);
 
+// How many grapheme clusters `text` has: an emoji family counts as one.
+qsizetype count(const QString &text);
+
 }
