@@ -731,20 +731,23 @@ void TestFocusTextViewStyling::droppedFilesBecomeLines_data()
 {
     QTest::addColumn<QStringList>("files"); // beside the home folder's "Notizen"
     QTest::addColumn<bool>("pictureData");
+    QTest::addColumn<QString>("text"); // carried beside
     QTest::addColumn<QString>("inserted");
     QTest::addColumn<QString>("actionName");
 
-    QTest::newRow("a picture and a text file") << QStringList{"Foto.png", "Notiz.txt"} << false
+    QTest::newRow("a picture and a text file") << QStringList{"Foto.png", "Notiz.txt"} << false << ""
                                                << "![Foto](Bilder/Foto.png)\n[Notiz](../Notiz.txt)" << "Link einfügen";
-    QTest::newRow("pictures only, on lines of their own") << QStringList{"Foto.png"} << false
+    QTest::newRow("pictures only, on lines of their own") << QStringList{"Foto.png"} << false << ""
                                                           << "\n![Foto](Bilder/Foto.png)\n" << "Bild einfügen";
-    QTest::newRow("picture data, text beside it") << QStringList{} << true << "\n![Bild" << "Bild einfügen";
+    QTest::newRow("picture data, text beside it") << QStringList{} << true << "Text dabei" << "\n![Bild" << "Bild einfügen";
+    QTest::newRow("picture data alone") << QStringList{} << true << "" << "\n![Bild" << "Bild einfügen";
 }
 
 void TestFocusTextViewStyling::droppedFilesBecomeLines()
 {
     QFETCH(QStringList, files);
     QFETCH(bool, pictureData);
+    QFETCH(QString, text);
     QFETCH(QString, inserted);
     QFETCH(QString, actionName);
     QTemporaryDir home;
@@ -761,14 +764,16 @@ void TestFocusTextViewStyling::droppedFilesBecomeLines()
             QVERIFY(QFile(path).open(QIODevice::WriteOnly));
         urls << QUrl::fromLocalFile(path);
     }
-    data->setUrls(urls);
+    if (!urls.isEmpty())
+        data->setUrls(urls);
     if (pictureData) {
         QByteArray png;
         QBuffer buffer(&png);
         red.save(&buffer, "PNG");
         data->setData(QStringLiteral("image/png"), png);
-        data->setText(QStringLiteral("Text dabei"));
     }
+    if (!text.isEmpty())
+        data->setText(text);
     view()->setMarkdownStyling(true);
     view()->setLinkBase(QUrl::fromLocalFile(home.filePath(QStringLiteral("Notizen/Plan.md"))));
     view()->loadText(QStringLiteral("Anfang Ende"), 0);
@@ -781,8 +786,10 @@ void TestFocusTextViewStyling::droppedFilesBecomeLines()
     // As a drag brings it: entering, moving, then the drop.
     QDragEnterEvent enter(point, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view()->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
     QDragMoveEvent move(point, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view()->viewport(), &move);
+    QVERIFY(move.isAccepted());
     QApplication::sendEvent(view()->viewport(), &drop);
     QVERIFY(drop.isAccepted());
     delete data;

@@ -15,6 +15,8 @@
 #include <QSaveFile>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 std::optional<QByteArray> asPng(const QImage &image)
@@ -27,6 +29,11 @@ std::optional<QByteArray> asPng(const QImage &image)
     if (!image.save(&buffer, "PNG"))
         return std::nullopt;
     return encoded;
+}
+
+bool readable(const QString &format)
+{
+    return QImageReader::supportedMimeTypes().contains(format.toLatin1());
 }
 
 }
@@ -84,9 +91,8 @@ std::optional<QByteArray> pngData(const QMimeData &data, bool evenWithText)
     const QString png = QStringLiteral("image/png");
     if (const QByteArray bytes = data.data(png); !bytes.isEmpty())
         return bytes;
-    const QList<QByteArray> decodable = QImageReader::supportedMimeTypes();
     for (const QString &format : data.formats()) {
-        if (format == png || !decodable.contains(format.toLatin1()))
+        if (format == png || !readable(format))
             continue;
         if (std::optional<QByteArray> encoded = asPng(QImage::fromData(data.data(format))))
             return encoded;
@@ -95,6 +101,12 @@ std::optional<QByteArray> pngData(const QMimeData &data, bool evenWithText)
     if (data.hasImage())
         return asPng(qvariant_cast<QImage>(data.imageData()));
     return std::nullopt;
+}
+
+bool offersImage(const QMimeData &data)
+{
+    const QStringList formats = data.formats();
+    return data.hasImage() || std::any_of(formats.begin(), formats.end(), &readable);
 }
 
 QStringList imageFiles(const QMimeData &data)

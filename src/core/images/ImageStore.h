@@ -38,6 +38,10 @@ std::optional<QString> adopt(const QString &imageFile, const QString &documentFi
 // what should be pasted then), or when no picture decodes.
 std::optional<QByteArray> pngData(const QMimeData &data, bool evenWithText);
 
+// Whether `data` offers a picture in a format Qt reads or as Qt's image
+// data, without decoding it: cheap enough for every move of a drag.
+bool offersImage(const QMimeData &data);
+
 // The local files among the URLs on `data`, in their order, whose
 // extension names an image type.
 QStringList imageFiles(const QMimeData &data);

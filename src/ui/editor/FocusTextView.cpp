@@ -598,6 +598,26 @@ std::optional<QString> FocusTextView::savePastedPicture(const QByteArray &png) c
     return ImageStore::savePng(png, name, m_linkBase.toLocalFile());
 }
 
+void FocusTextView::dragEnterEvent(QDragEnterEvent *event)
+{
+    QTextEdit::dragEnterEvent(event);
+    acceptPictureDrag(event);
+}
+
+void FocusTextView::dragMoveEvent(QDragMoveEvent *event)
+{
+    QTextEdit::dragMoveEvent(event);
+    acceptPictureDrag(event);
+}
+
+void FocusTextView::acceptPictureDrag(QDragMoveEvent *event)
+{
+    // QTextEdit takes text only; picture data alone is a picture beside the document.
+    if (!event->isAccepted() && markdownStyling() && m_linkBase.isLocalFile()
+        && ImageStore::offersImage(*event->mimeData()))
+        event->acceptProposedAction();
+}
+
 void FocusTextView::dropEvent(QDropEvent *event)
 {
     if (!markdownStyling() || !dropMarkdown(*event->mimeData(), event->position().toPoint())) {

@@ -164,6 +164,8 @@ protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
@@ -180,6 +182,8 @@ private:
     void insertNewline(bool dictating);
     // A space typed after "[ ]" at a line's start makes a task item.
     void completeTaskItem();
+    // Takes a drag of picture data that QTextEdit turned away.
+    void acceptPictureDrag(QDragMoveEvent *event);
     // Dropped files as image lines or links, dropped picture data as a
     // picture beside the document; false leaves the drop to QTextEdit.
     bool dropMarkdown(const QMimeData &data, const QPoint &point);

@@ -126,6 +126,8 @@ private Q_SLOTS:
     void pastedPictureName();
     void pngData_data();
     void pngData();
+    void offersImage_data();
+    void offersImage();
     void imageFiles_data();
     void imageFiles();
 };
@@ -329,6 +331,29 @@ void TestImageStore::pngData()
     QVERIFY2(qAbs(pixel.red() - kColour.red()) + qAbs(pixel.green() - kColour.green())
                      + qAbs(pixel.blue() - kColour.blue()) < 12,
              qPrintable(pixel.name()));
+}
+
+void TestImageStore::offersImage_data()
+{
+    QTest::addColumn<QStringList>("formats");
+    QTest::addColumn<bool>("offers");
+
+    QTest::newRow("png") << QStringList{"image/png"} << true;
+    QTest::newRow("jpeg after text") << QStringList{"text/plain", "image/jpeg"} << true;
+    QTest::newRow("an image type Qt cannot read") << QStringList{"image/x-quillmere"} << false;
+    QTest::newRow("a picture handed over inside the program") << QStringList{"application/x-qt-image"} << true;
+    QTest::newRow("files and text") << QStringList{"text/uri-list", "text/plain"} << false;
+}
+
+void TestImageStore::offersImage()
+{
+    QFETCH(QStringList, formats);
+    QFETCH(bool, offers);
+    QMimeData data;
+    // Whatever the bytes: the formats alone answer.
+    for (const QString &format : formats)
+        data.setData(format, "x");
+    QCOMPARE(ImageStore::offersImage(data), offers);
 }
 
 void TestImageStore::imageFiles_data()
