@@ -21,46 +21,51 @@ has_editor() { [[ -n $(editor) ]]; }
 wait_for 15 has_editor || fail "the editor window did not open"
 
 xdotool windowmove --sync "$(editor)" 260 50
-# center WINDOW: the middle of WINDOW's outer frame as "X Y".
-center() {
-    local X Y WIDTH HEIGHT SCREEN WINDOW
+# geometry WINDOW: sets X Y WIDTH HEIGHT to WINDOW's place and size.
+geometry() {
+    local SCREEN WINDOW
     eval "$(xdotool getwindowgeometry --shell "$1")"
-    echo $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
 }
 
 # drag ARGS...: a drag source with ARGS left of the editor, dragged onto
-# the editor's middle and let go there.
+# the editor well below its text, and let go there. The source stays, as
+# the editor reads what was dropped only after the drag has ended for the
+# source; its process is DRAG_PID.
 drag() {
-    local log=$E2E_WORK/drag.log source_window sx sy ex ey step deadline nudge=0
+    local log=$E2E_WORK/drag.log source_window sx sy tx ty step deadline nudge=0 X Y WIDTH HEIGHT
     "$DRAG_SOURCE" "$@" >"$log" 2>&1 &
-    local pid=$!
-    E2E_PIDS+=($pid)
+    DRAG_PID=$!
+    E2E_PIDS+=($DRAG_PID)
     wait_for 15 grep -q '^window ' "$log" || fail "the drag source did not open"
     source_window=$(awk '/^window /{print $2; exit}' "$log")
     xdotool windowmove --sync "$source_window" 20 100
     on_screen() { is_viewable "$source_window" && is_viewable "$(editor)"; }
     wait_for 10 on_screen || fail "the windows are not on the screen"
-    read -r sx sy < <(center "$source_window")
-    read -r ex ey < <(center "$(editor)")
+    geometry "$source_window"
+    sx=$((X + WIDTH / 2)) sy=$((Y + HEIGHT / 2))
+    geometry "$(editor)"
+    tx=$((X + WIDTH / 2)) ty=$((Y + HEIGHT * 3 / 4))
 
-    # The drag starts once the pointer moves with the button down; it is let
-    # go once the editor has said it takes what is dragged (each move sends
-    # it the pointer's place anew).
+    # The drag starts once the pointer moves with the button down. The source
+    # tells the editor where the pointer is only when the editor has answered
+    # the last place, and a drop lands at the last place told: so the pointer
+    # goes round the editor and enters it right at the drop point, where it
+    # stays (moving a pixel, to be told again) until the editor takes the drag.
     xdotool mousemove --sync "$sx" "$sy" mousedown 1
-    for step in 1 2 3 4 5 6; do
-        xdotool mousemove --sync $((sx + (ex - sx) * step / 6)) $((sy + (ey - sy) * step / 6))
+    for step in 1 2 3 4; do
+        xdotool mousemove --sync $((sx + (X - 20 - sx) * step / 4)) $((sy + (ty - sy) * step / 4))
     done
+    xdotool mousemove --sync "$tx" "$ty"
     accepted() { grep -q '^action copy' "$log"; }
     deadline=$((SECONDS + 20))
     until accepted; do
         ((SECONDS < deadline)) || { xdotool mouseup 1; fail "the editor did not take the drag: $(cat "$log")"; }
-        xdotool mousemove --sync "$ex" $((ey + ++nudge % 2))
+        xdotool mousemove --sync "$tx" $((ty + ++nudge % 2))
         sleep 0.1
     done
     xdotool mouseup 1
     wait_for 10 grep -q '^dropped ' "$log" || fail "the drag did not end"
     grep -q '^dropped copy' "$log" || fail "the drop was not taken: $(cat "$log")"
-    kill "$pid"
 }
 
 drag "$photo" "$E2E_WORK/Ablage/Notiz.txt"
@@ -69,6 +74,7 @@ saved() { [[ $(cat "$doc") == "$expected" ]]; }
 wait_for 10 saved || fail "the dropped files were not saved as lines: $(cat "$doc")"
 cmp -s "$photo" "$E2E_WORK/Reise/Bilder/Foto (Strand).png" || fail "the picture was not copied beside the document: $(ls -R "$E2E_WORK/Reise")"
 [[ $(ls "$E2E_WORK/Reise/Bilder") == "Foto (Strand).png" ]] || fail "the images folder holds: $(ls "$E2E_WORK/Reise/Bilder")"
+kill "$DRAG_PID"
 
 # A picture's pixels alone, as an image editor drags them: a picture of its
 # own in the images folder, on a line of its own.

@@ -6,7 +6,8 @@
 // alone (as an image editor offers them). Prints "window ID" once
 // the window is shown, "action A" whenever the target under the pointer
 // changes what it would do with a drop ("copy", "move", "link", "none"),
-// and "dropped A" when the drag ends.
+// and "dropped A" when the drag ends: when the drop has been sent, before
+// the target has read the data, so it must go on running.
 #include <QApplication>
 #include <QDrag>
 #include <QFileInfo>
