@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QInputMethodEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -157,6 +158,7 @@ private Q_SLOTS:
     void picturesShowInPlace();
     void webPicturesShowWhenTheyArrive();
     void pictureWithoutAnImagesFolderPastesPlainly();
+    void contextMenuPastesPicturesAndUndoesThroughTheHistory();
     void tablesFollowTheWidth();
     void fadeFollowsTheViewWhenScrolled();
     void returnsTypeBlankLines_data();
@@ -881,6 +883,42 @@ void TestFocusTextViewStyling::pictureWithoutAnImagesFolderPastesPlainly()
     QCOMPARE(QDir(home.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"Bilder"});
     QTest::keyClicks(view(), QStringLiteral("und "));
     QCOMPARE(view()->text(), QStringLiteral("Vorher und Nachher"));
+}
+
+void TestFocusTextViewStyling::contextMenuPastesPicturesAndUndoesThroughTheHistory()
+{
+    QTemporaryDir home;
+    QImage red(40, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    auto *data = new QMimeData;
+    data->setData(QStringLiteral("image/png"), pngOf(red));
+    QApplication::clipboard()->setMimeData(data);
+    view()->setMarkdownStyling(true);
+    view()->setLinkBase(QUrl::fromLocalFile(home.filePath(QStringLiteral("Plan.md"))));
+    view()->loadText(QStringLiteral("Vorher"), 6);
+    auto chooseFromMenu = [this](const char *name) -> bool {
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(10, 10), view()->viewport()->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(view()->viewport(), &click);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return false;
+        QAction *action = menu->findChild<QAction *>(QLatin1String(name));
+        const bool enabled = action && action->isEnabled();
+        if (enabled)
+            action->trigger();
+        menu->close();
+        return enabled;
+    };
+
+    QVERIFY(!chooseFromMenu("edit-undo"));
+    QVERIFY(chooseFromMenu("edit-paste"));
+    QVERIFY2(view()->text().startsWith(QStringLiteral("Vorher\n![Bild ")), qPrintable(view()->text()));
+    QCOMPARE(QDir(home.filePath(QStringLiteral("Bilder"))).entryList(QDir::Files).size(), 1);
+    QCOMPARE(view()->history().undoActionName(), QStringLiteral("Bild einfügen"));
+    QVERIFY(chooseFromMenu("edit-undo"));
+    QCOMPARE(view()->text(), QStringLiteral("Vorher"));
+    QVERIFY(chooseFromMenu("edit-redo"));
+    QVERIFY(view()->text().contains(QStringLiteral("![Bild ")));
 }
 
 void TestFocusTextViewStyling::tablesFollowTheWidth()

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
@@ -689,6 +690,38 @@ void FocusTextView::chooseImage()
     chooser->show();
     chooser->raise();
     chooser->activateWindow();
+}
+
+bool FocusTextView::canInsertFromMimeData(const QMimeData *source) const
+{
+    // A picture alone on the clipboard can be pasted beside the document.
+    return QTextEdit::canInsertFromMimeData(source)
+        || (markdownStyling() && m_linkBase.isLocalFile() && ImageStore::offersImage(*source));
+}
+
+void FocusTextView::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createStandardContextMenu(event->pos());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // Qt's entries act on the document directly, past the view's history
+    // and its picture paste: they are pointed at the view's own slots.
+    const std::pair<const char *, void (FocusTextView::*)()> ownSlots[] = {
+        {"edit-undo", &FocusTextView::undo},
+        {"edit-redo", &FocusTextView::redo},
+        {"edit-cut", &FocusTextView::cut},
+        {"edit-paste", &FocusTextView::paste},
+    };
+    for (const auto &[name, slot] : ownSlots) {
+        if (QAction *action = menu->findChild<QAction *>(QLatin1String(name))) {
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            connect(action, &QAction::triggered, this, slot);
+        }
+    }
+    if (QAction *undoAction = menu->findChild<QAction *>(QStringLiteral("edit-undo")))
+        undoAction->setEnabled(history().canUndo());
+    if (QAction *redoAction = menu->findChild<QAction *>(QStringLiteral("edit-redo")))
+        redoAction->setEnabled(history().canRedo());
+    menu->popup(event->globalPos());
 }
 
 void FocusTextView::insertFromMimeData(const QMimeData *source)
