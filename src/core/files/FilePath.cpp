@@ -21,4 +21,15 @@ QString resolved(const QString &path)
     }
 }
 
+QString unique(const QString &base, const QString &extension, const QString &folder)
+{
+    const QDir dir(folder);
+    const QString dotted = extension.isEmpty() ? QString() : QLatin1Char('.') + extension;
+    QString path = dir.filePath(base + dotted);
+    // A dangling symbolic link is taken too: writing through it would land elsewhere.
+    for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
+        path = dir.filePath(base + QLatin1Char(' ') + QString::number(n) + dotted);
+    return path;
+}
+
 }

@@ -9,4 +9,9 @@ namespace FilePath {
 // the last part of one of them is still to be created.
 QString resolved(const QString &path);
 
+// The path in `folder` of "<base>.<extension>", or of "<base> 2.<extension>",
+// " 3" and so on: the first at which nothing exists, not even a dangling
+// symbolic link. An empty extension adds no dot.
+QString unique(const QString &base, const QString &extension, const QString &folder);
+
 }

@@ -50,16 +50,6 @@ std::optional<QString> folder(const QString &documentFile)
     return path;
 }
 
-QString unique(const QString &baseName, const QString &extension, const QString &folder)
-{
-    const QDir dir(folder);
-    QString path = dir.filePath(baseName + QLatin1Char('.') + extension);
-    // A dangling symbolic link is taken too: writing through it would land elsewhere.
-    for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
-        path = dir.filePath(baseName + QLatin1Char(' ') + QString::number(n) + QLatin1Char('.') + extension);
-    return path;
-}
-
 std::optional<QString> adopt(const QString &imageFile, const QString &documentFile)
 {
     const QFileInfo image(imageFile);
@@ -72,7 +62,7 @@ std::optional<QString> adopt(const QString &imageFile, const QString &documentFi
     const std::optional<QString> images = folder(documentFile);
     if (!images)
         return std::nullopt;
-    const QString copy = unique(image.completeBaseName(), image.suffix().toLower(), *images);
+    const QString copy = FilePath::unique(image.completeBaseName(), image.suffix().toLower(), *images);
     // QFile::copy never overwrites and writes through a temporary file that
     // it removes when the copy fails, so nothing half-written is left.
     QFile source(resolved);
@@ -137,7 +127,7 @@ std::optional<QString> savePng(const QByteArray &png, const QString &baseName, c
     const std::optional<QString> images = folder(documentFile);
     if (!images)
         return std::nullopt;
-    QSaveFile file(unique(baseName, QStringLiteral("png"), *images));
+    QSaveFile file(FilePath::unique(baseName, QStringLiteral("png"), *images));
     if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit()) {
         Log::line(QStringLiteral("saving %1 failed: %2").arg(file.fileName(), file.errorString()));
         return std::nullopt;

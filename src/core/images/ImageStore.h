@@ -21,10 +21,6 @@ inline const QString folderName = QStringLiteral("Bilder");
 // none when it cannot be made.
 std::optional<QString> folder(const QString &documentFile);
 
-// The path in `folder` of "<baseName>.<extension>", or of
-// "<baseName> 2.<extension>", " 3" and so on: the first that does not exist.
-QString unique(const QString &baseName, const QString &extension, const QString &folder);
-
 // Where `documentFile` should refer to `imageFile`: the file itself when it
 // lies in the document's folder or below it (symbolic links resolved on
 // both sides), otherwise a copy in the images folder named after it with

@@ -1,4 +1,5 @@
 #include "core/images/ImageStore.h"
+#include "support/FileTree.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -10,73 +11,6 @@
 #include <QTest>
 
 namespace {
-
-// A folder tree for one case. Entries: "a/b.png" a file holding its own
-// name, "a/b/" a folder, "link>target" a symbolic link (target relative
-// to the tree unless absolute).
-class Tree
-{
-public:
-    explicit Tree(const QStringList &entries)
-    {
-        for (const QString &entry : entries) {
-            const qsizetype arrow = entry.indexOf(QLatin1Char('>'));
-            if (arrow >= 0) {
-                const QString target = entry.mid(arrow + 1);
-                make(entry.left(arrow), [&](const QString &at) {
-                    return QFile::link(target.startsWith(QLatin1Char('/')) ? target : path(target), at);
-                });
-            } else if (entry.endsWith(QLatin1Char('/'))) {
-                make(entry, [](const QString &at) { return QDir().mkpath(at); });
-            } else {
-                make(entry, [&](const QString &at) {
-                    QFile file(at);
-                    return file.open(QIODevice::WriteOnly) && file.write(entry.toUtf8()) == entry.size();
-                });
-            }
-        }
-    }
-
-    ~Tree()
-    {
-        for (const QString &locked : std::as_const(m_locked))
-            QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-
-    QString path(const QString &relative) const { return m_dir.filePath(relative); }
-
-    // What a folder of the tree holds, hidden files included.
-    QStringList contents(const QString &relative) const
-    {
-        return QDir(path(relative)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    }
-
-    // Makes a file unreadable or a folder read-only. False when that has no
-    // effect, as for root.
-    bool lock(const QString &relative)
-    {
-        const QFileInfo info(path(relative));
-        m_locked.append(info.filePath());
-        if (info.isDir()) {
-            QFile::setPermissions(info.filePath(), QFile::ReadOwner | QFile::ExeOwner);
-            return !QFileInfo(info.filePath()).isWritable();
-        }
-        QFile::setPermissions(info.filePath(), {});
-        return !QFileInfo(info.filePath()).isReadable();
-    }
-
-private:
-    template<typename Make>
-    void make(const QString &relative, Make made)
-    {
-        const QString at = path(relative);
-        QVERIFY(QDir().mkpath(QFileInfo(at).absolutePath()));
-        QVERIFY2(made(at), qPrintable(relative));
-    }
-
-    QTemporaryDir m_dir;
-    QStringList m_locked;
-};
 
 const QString kDocument = QStringLiteral("Notizen/Plan.md");
 
@@ -115,8 +49,6 @@ class TestImageStore : public QObject
 
 private Q_SLOTS:
     void folderIsMadeBesideTheDocument();
-    void unique_data();
-    void unique();
     void adopt_data();
     void adopt();
     void adoptFails_data();
@@ -134,33 +66,11 @@ private Q_SLOTS:
 
 void TestImageStore::folderIsMadeBesideTheDocument()
 {
-    Tree tree({});
+    FileTree tree({});
     QCOMPARE(ImageStore::folder(tree.path(QStringLiteral("Neu/Tief/Plan.md"))), tree.path(QStringLiteral("Neu/Tief/Bilder")));
     QVERIFY(QFileInfo(tree.path(QStringLiteral("Neu/Tief/Bilder"))).isDir());
     // An existing folder is fine.
     QCOMPARE(ImageStore::folder(tree.path(QStringLiteral("Neu/Tief/Plan.md"))), tree.path(QStringLiteral("Neu/Tief/Bilder")));
-}
-
-void TestImageStore::unique_data()
-{
-    QTest::addColumn<QStringList>("existing");
-    QTest::addColumn<QString>("name");
-
-    QTest::newRow("free") << QStringList{} << "Bild.png";
-    QTest::newRow("taken") << QStringList{"Bild.png"} << "Bild 2.png";
-    QTest::newRow("taken twice") << QStringList{"Bild.png", "Bild 2.png"} << "Bild 3.png";
-    QTest::newRow("only the numbered one taken") << QStringList{"Bild 2.png"} << "Bild.png";
-    QTest::newRow("other extension") << QStringList{"Bild.jpg"} << "Bild.png";
-    QTest::newRow("a folder of that name") << QStringList{"Bild.png/"} << "Bild 2.png";
-    QTest::newRow("a dangling link") << QStringList{"Bild.png>nirgends"} << "Bild 2.png";
-}
-
-void TestImageStore::unique()
-{
-    QFETCH(QStringList, existing);
-    QFETCH(QString, name);
-    Tree tree(existing);
-    QCOMPARE(ImageStore::unique(QStringLiteral("Bild"), QStringLiteral("png"), tree.path({})), tree.path(name));
 }
 
 void TestImageStore::adopt_data()
@@ -200,7 +110,7 @@ void TestImageStore::adopt()
     QFETCH(QString, document);
     QFETCH(QString, image);
     QFETCH(QString, adopted);
-    Tree tree(entries);
+    FileTree tree(entries);
     QCOMPARE(ImageStore::adopt(tree.path(image), tree.path(document)), tree.path(adopted));
     QFile copy(tree.path(adopted));
     QFile source(tree.path(image));
@@ -228,7 +138,7 @@ void TestImageStore::adoptFails()
     QFETCH(QStringList, entries);
     QFETCH(QString, image);
     QFETCH(QString, locked);
-    Tree tree(entries);
+    FileTree tree(entries);
     if (!locked.isEmpty() && !tree.lock(locked))
         QSKIP("permissions do not bind this user");
     const QStringList before = tree.contents(QStringLiteral("Notizen"));
@@ -263,7 +173,7 @@ void TestImageStore::savePng()
     QFETCH(QStringList, entries);
     QFETCH(QString, locked);
     QFETCH(QString, saved);
-    Tree tree(entries);
+    FileTree tree(entries);
     if (!locked.isEmpty() && !tree.lock(locked))
         QSKIP("permissions do not bind this user");
     const QStringList before = tree.contents(QStringLiteral("Notizen/Bilder"));
