@@ -26,6 +26,11 @@ void TestTextFolding::folded_data()
     QTest::newRow("decomposed input") << QStringLiteral("Cafe\u0301") << all << "cafe";
     QTest::newRow("sharp s stays") << "Straße STRASSE" << all << "straße strasse";
     QTest::newRow("capital sharp s is folded to its small one") << QStringLiteral("STRA\u1E9EE") << all << "straße";
+    QTest::newRow("sharp s as ss") << QStringLiteral("Straße STRA\u1E9EE STRASSE") << (all | Fold::SharpS)
+                                   << "strasse strasse strasse";
+    QTest::newRow("sharp s as ss, case kept") << "Straße" << TextFolding::Folds(Fold::SharpS) << "Strasse";
+    QTest::newRow("letters beside ASCII and runs of others") << QString::fromUtf16(u"Ça\u0308 Ὀδυσσεύς Ｚ!") << all
+                                                             << QString::fromUtf16(u"ca οδυσσευσ z!");
     QTest::newRow("wide letters") << QStringLiteral("\uFF21\uFF42\uFF43") << all << "abc";
     QTest::newRow("narrow katakana become ordinary") << QStringLiteral("\uFF76") << all << QStringLiteral("\u30AB");
     QTest::newRow("emoji untouched") << QStringLiteral("❤️ 👍🏻") << all << QStringLiteral("❤️ 👍🏻");

@@ -15,6 +15,9 @@ enum class Fold {
     Diacritics = 2,
     // Wide and narrow forms become their ordinary ones: "Ａ" is "A".
     Width = 4,
+    // "ß" and "ẞ" become "ss", as German is written without the letter:
+    // "Straße" finds "STRASSE". The text grows by one for each.
+    SharpS = 8,
 };
 Q_DECLARE_FLAGS(Folds, Fold)
 
