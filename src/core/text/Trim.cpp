@@ -16,6 +16,15 @@ QStringView blanks(QStringView text)
     return text;
 }
 
+QStringView matching(QStringView text, bool (*strip)(QChar))
+{
+    while (!text.isEmpty() && strip(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && strip(text.back()))
+        text.chop(1);
+    return text;
+}
+
 QStringView character(QStringView text, QChar c)
 {
     while (text.startsWith(c))

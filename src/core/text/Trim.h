@@ -16,4 +16,7 @@ QStringView blanks(QStringView text);
 // `text` without `c` at either end.
 QStringView character(QStringView text, QChar c);
 
+// `text` without the characters at either end for which `strip` holds.
+QStringView matching(QStringView text, bool (*strip)(QChar));
+
 }
