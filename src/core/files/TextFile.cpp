@@ -24,6 +24,16 @@ Reading read(const QString &path)
     return {std::move(text), {}};
 }
 
+QString readStart(const QString &path, qint64 maxBytes)
+{
+    if (!QFileInfo(path).isFile())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.read(maxBytes));
+}
+
 std::optional<QString> write(const QString &path, const QString &text)
 {
     const QString folder = QFileInfo(path).absolutePath();

@@ -17,6 +17,10 @@ struct Reading
 
 // Only regular files are read: a pipe or a device never blocks the caller.
 Reading read(const QString &path);
+// The first `maxBytes` of a regular file as UTF-8, broken sequences
+// replaced; empty when it cannot be read. For a glance at a file of any
+// size and content.
+QString readStart(const QString &path, qint64 maxBytes);
 // The folder is made when missing. The reason on failure, none on success.
 std::optional<QString> write(const QString &path, const QString &text);
 
