@@ -2,8 +2,9 @@
 
 #include "core/manuscript/Draft.h"
 
-Manuscript::Manuscript(QString id_, QString text_, Store store)
+Manuscript::Manuscript(QString id_, QString text_, Store store, bool readOnly_)
     : id(std::move(id_))
+    , readOnly(readOnly_)
     , text(std::move(text_))
     , selection{text.size(), 0}
     , m_store(std::move(store))

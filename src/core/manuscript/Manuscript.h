@@ -21,12 +21,15 @@ public:
     // Writes the text; false when it could not be kept.
     using Store = std::function<bool(const QString &)>;
 
-    Manuscript(QString id, QString text, Store store);
+    Manuscript(QString id, QString text, Store store, bool readOnly = false);
 
     // The overlay's own text, loaded from and stored to the draft file.
     static std::shared_ptr<Manuscript> pasteDraft();
 
     const QString id;
+    // A text that must not change: its file could not be read as it is, and
+    // writing what the view shows would replace what the file holds.
+    const bool readOnly;
     QString text;
     Selection selection; // only the location is used when shown again
     UndoHistory &history() const { return *m_history; }
