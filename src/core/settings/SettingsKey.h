@@ -20,6 +20,10 @@ inline const QString recentTexts = QStringLiteral("recentTexts");
 inline const QString recentEmoji = QStringLiteral("recentEmoji");
 inline const QString lastText = QStringLiteral("lastText");
 inline const QString shortcut = QStringLiteral("shortcut");
+inline const QString libraryPath = QStringLiteral("libraryPath");
+inline const QString docsSort = QStringLiteral("docsSort");
+inline const QString docsOpened = QStringLiteral("docsOpened");
+inline const QString docsWelcomed = QStringLiteral("docsWelcomed");
 inline const QString relaunchedAfterUpdate = QStringLiteral("RelaunchedAfterUpdate");
 // The update controller's own flag, and its older form applied once.
 inline const QString updateAutomaticChecks = QStringLiteral("UpdateAutomaticChecks");
