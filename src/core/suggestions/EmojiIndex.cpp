@@ -74,7 +74,7 @@ int score(const EmojiIndex::Emoji &emoji, const QString &q)
 
 QString EmojiIndex::normalise(const QString &text)
 {
-    return TextFolding::folded(text).replace(QStringLiteral("ß"), QStringLiteral("ss"));
+    return TextFolding::folded(text, TextFolding::all | TextFolding::Fold::SharpS);
 }
 
 QStringList EmojiIndex::words(const QString &text)
