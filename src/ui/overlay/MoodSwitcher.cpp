@@ -1,7 +1,7 @@
 #include "MoodSwitcher.h"
 
 #include "core/hotkey/KeyDisplay.h"
-#include "core/moods/MoodSymbol.h"
+#include "core/symbols/SymbolPainter.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHelpEvent>
@@ -96,7 +96,7 @@ void MoodSwitcher::paintEvent(QPaintEvent *)
         QColor tint = m_text;
         tint.setAlphaF(i == m_selectedIndex ? 1.0f : float(kUnselected));
         const QRectF button = buttonRect(i);
-        MoodSymbol::draw(painter, button.adjusted(8, 8, -8, -8), Mood::all().at(i).symbol(), tint);
+        SymbolPainter::draw(painter, button.adjusted(8, 8, -8, -8), Mood::all().at(i).symbol(), tint);
     }
 }
 
