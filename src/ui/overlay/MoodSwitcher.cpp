@@ -2,12 +2,12 @@
 
 #include "core/hotkey/KeyDisplay.h"
 #include "core/symbols/SymbolPainter.h"
+#include "ui/style/Glass.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QToolTip>
 #include <QVariantAnimation>
@@ -77,13 +77,7 @@ void MoodSwitcher::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF capsule(hoverMargin, hoverMargin, capsuleWidth(), kCapsuleHeight);
-    // A quiet glass: light or dark by the mood's appearance, with a fine rim.
-    const bool dark = m_appearance == Appearance::DarkAqua;
-    QPainterPath glass;
-    glass.addRoundedRect(capsule, kCapsuleHeight / 2.0, kCapsuleHeight / 2.0);
-    painter.fillPath(glass, dark ? QColor(20, 24, 32, 110) : QColor(255, 255, 255, 120));
-    painter.setPen(QPen(dark ? QColor(255, 255, 255, 40) : QColor(0, 0, 0, 28), 1));
-    painter.drawPath(glass);
+    Glass::paint(painter, capsule, kCapsuleHeight / 2.0, m_appearance);
 
     if (m_selectedIndex >= 0) {
         QColor highlight = m_text;
