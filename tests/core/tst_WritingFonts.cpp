@@ -46,6 +46,7 @@ private Q_SLOTS:
     void textIsSetInTheListedFaces();
     void symbolsStayTextEmojiInColour_data();
     void symbolsStayTextEmojiInColour();
+    void emojiFaceFirstOrLeftOut();
 };
 
 void TestWritingFonts::emojiAndSymbolFacesFollowTheFamily_data()
@@ -120,6 +121,9 @@ void TestWritingFonts::symbolsStayTextEmojiInColour_data()
     QTest::newRow("ballot box") << QStringLiteral("☐") << false;
     QTest::newRow("grinning face") << QStringLiteral("😀") << true;
     QTest::newRow("thumbs up") << QStringLiteral("👍") << true;
+    // Inside the basic plane, made emoji by U+FE0F.
+    QTest::newRow("red heart") << QStringLiteral("❤️") << true;
+    QTest::newRow("sun") << QStringLiteral("☀️") << true;
 }
 
 void TestWritingFonts::symbolsStayTextEmojiInColour()
@@ -133,9 +137,34 @@ void TestWritingFonts::symbolsStayTextEmojiInColour()
     layout.beginLayout();
     layout.createLine();
     layout.endLayout();
-    const QList<QGlyphRun> runs = layout.glyphRuns();
+    // The character's own glyph; a presentation selector after it may
+    // come from another face, as an empty glyph.
+    const QList<QGlyphRun> runs = layout.glyphRuns(0, 1);
     QCOMPARE(runs.size(), 1);
     QCOMPARE(runs.first().rawFont().familyName() == colour, inColour);
+}
+
+void TestWritingFonts::emojiFaceFirstOrLeftOut()
+{
+    const QString colour = QStringLiteral("Noto Color Emoji");
+    if (!QFontDatabase::hasFamily(colour))
+        QSKIP("the colour emoji face is not installed");
+    const QStringList first = WritingFonts::emojiFirst(WritingFonts::system()).families();
+    QCOMPARE(first.value(0), colour);
+    QCOMPARE(first.count(colour), 1);
+    QCOMPARE(first.mid(1), WritingFonts::withoutEmoji(WritingFonts::system()).families());
+
+    // The Return key's arrow is an emoji too; as text it stays black.
+    const auto runFamily = [](const QString &text, const QFont &font) {
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        return layout.glyphRuns(0, 1).value(0).rawFont().familyName();
+    };
+    QCOMPARE(runFamily(QStringLiteral("↩"), WritingFonts::system()), colour);
+    QVERIFY(runFamily(QStringLiteral("↩"), WritingFonts::withoutEmoji(WritingFonts::system())) != colour);
+    QCOMPARE(runFamily(QStringLiteral("❤️"), WritingFonts::emojiFirst(WritingFonts::system())), colour);
 }
 
 QTEST_MAIN(TestWritingFonts)

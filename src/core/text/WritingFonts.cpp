@@ -11,6 +11,8 @@ namespace {
 
 QMutex mutex;
 
+const QString kColourEmoji = QStringLiteral("Noto Color Emoji");
+
 // Fonts are made per styled run: the database is asked once per family.
 bool isInstalled(const QString &family)
 {
@@ -44,7 +46,7 @@ const QStringList &fillIns()
         // Colour emoji before the monochrome symbol faces, which hold many
         // emoji too; DejaVu Sans last for arrows and the rest.
         const QStringList wanted = {
-            QStringLiteral("Noto Color Emoji"),
+            kColourEmoji,
             QStringLiteral("Noto Sans Symbols"),
             QStringLiteral("Noto Sans Symbols2"),
             QStringLiteral("DejaVu Sans"),
@@ -67,6 +69,23 @@ QFont withFillIns(QFont font)
         if (fillIn != family)
             families.append(fillIn);
     }
+    font.setFamilies(families);
+    return font;
+}
+
+QFont emojiFirst(QFont font)
+{
+    QStringList families = font.families();
+    families.removeAll(kColourEmoji);
+    families.prepend(kColourEmoji);
+    font.setFamilies(families);
+    return font;
+}
+
+QFont withoutEmoji(QFont font)
+{
+    QStringList families = font.families();
+    families.removeAll(kColourEmoji);
     font.setFamilies(families);
     return font;
 }

@@ -18,6 +18,13 @@ const QStringList &fillIns();
 // or Qt would take the first fill-in for it.
 QFont withFillIns(QFont font);
 
+// The colour emoji face ahead of `font`'s own, for a cell that shows one
+// emoji: the text faces draw some (❤️, ☀️) as black outlines.
+QFont emojiFirst(QFont font);
+// `font` without the colour emoji face, for symbols that are emoji too
+// ("↩") but stand as text.
+QFont withoutEmoji(QFont font);
+
 // The proportional and the monospaced writing face.
 QFont serif();
 QFont monospaced();
