@@ -9,12 +9,14 @@
 #include "../support/Percentile.h"
 #include "../support/SampleMarkdown.h"
 #include "../support/Spin.h"
+#include "core/settings/UserDefaults.h"
 #include "ui/editor/FocusTextView.h"
 #include "ui/overlay/FocusOverlay.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -28,7 +30,9 @@ int main(int argc, char *argv[])
     QElapsedTimer made;
     made.start();
     auto manuscript = std::make_shared<Manuscript>(QStringLiteral("bench"), draft, [](const QString &) { return true; });
-    FocusOverlay overlay(Mood::winter(), manuscript);
+    QTemporaryDir settings;
+    UserDefaults defaults(settings.filePath(QStringLiteral("defaults.json")));
+    FocusOverlay overlay(Mood::winter(), manuscript, defaults);
     const double makeMs = made.nsecsElapsed() / 1e6;
     bool shown = false;
     QObject::connect(&overlay, &FocusOverlay::shown, [&] { shown = true; });

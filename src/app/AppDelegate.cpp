@@ -11,7 +11,7 @@
 #include "core/moods/Mood.h"
 #include "core/settings/SettingsKey.h"
 #include "core/settings/UserDefaults.h"
-#include "core/suggestions/EmojiIndex.h"
+#include "core/suggestions/SuggestionOffer.h"
 #include "core/update/Updater.h"
 #include "platform/delivery/TextInserter.h"
 #include "platform/hotkey/HotKey.h"
@@ -87,7 +87,7 @@ void AppDelegate::applicationDidFinishLaunching()
     QTimer::singleShot(0, this, [this] { session().configureDictation(); });
     // The emoji table is read now, so the first ":" does not wait for it.
     // Only the table: searching reads the settings, which stay on this thread.
-    QThreadPool::globalInstance()->start([] { EmojiIndex::all(); });
+    QThreadPool::globalInstance()->start([] { SuggestionOffer::offeredEmoji(); });
 }
 
 void AppDelegate::registerShortcutAtLaunch()
@@ -142,7 +142,7 @@ void AppDelegate::applicationWillTerminate()
 FocusOverlay &AppDelegate::overlay()
 {
     if (!m_overlay) {
-        m_overlay = new FocusOverlay(Mood::selected(m_defaults), m_draft, this);
+        m_overlay = new FocusOverlay(Mood::selected(m_defaults), m_draft, m_defaults, this);
         m_pictures = new PictureSource(this);
         m_overlay->textView()->setImages(m_pictures->images());
         connect(m_overlay, &FocusOverlay::moodChosen, this,

@@ -90,7 +90,7 @@ void TestFocusSession::init()
     auto draft = Manuscript::pasteDraft();
     m_activeWindow = std::make_unique<ActiveWindow>();
     m_inserter = std::make_unique<TextInserter>(m_trust);
-    m_overlay = std::make_unique<FocusOverlay>(Mood::winter(), draft);
+    m_overlay = std::make_unique<FocusOverlay>(Mood::winter(), draft, m_defaults->store());
     m_session = std::make_unique<FocusSession>(*m_overlay, draft, m_defaults->store(), m_trust, *m_activeWindow, *m_inserter);
     m_engine = std::make_unique<ScriptedEngine>();
     m_session->setDictation(m_engine.get());

@@ -4,6 +4,8 @@
 #include "ui/overlay/MoodSwitcher.h"
 #include "ui/overlay/OverlayPanel.h"
 #include "ui/overlay/ShortcutHints.h"
+#include "ui/suggestions/SuggestionBar.h"
+#include "ui/suggestions/SuggestionController.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -75,6 +77,7 @@ private Q_SLOTS:
     void chooserOverTheOverlayInsertsAtTheRememberedSelection();
     void chooserCancelledGivesTheKeysBack();
     void chooserNeedsADocument();
+    void suggestionsUnderTheWord();
 
 private:
     void showAndWait();
@@ -87,7 +90,8 @@ void TestFocusOverlay::init()
 {
     m_defaults = std::make_unique<ScopedDefaults>();
     m_stores = Stores();
-    m_overlay = std::make_unique<FocusOverlay>(Mood::winter(), manuscript(QStringLiteral("draft"), QString(), &m_stores));
+    m_overlay = std::make_unique<FocusOverlay>(Mood::winter(), manuscript(QStringLiteral("draft"), QString(), &m_stores),
+                                               m_defaults->store());
 }
 
 void TestFocusOverlay::cleanup()
@@ -476,6 +480,54 @@ void TestFocusOverlay::chooserNeedsADocument()
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(view->text(), QStringLiteral("ohne Datei"));
     QVERIFY(view->hasFocus());
+}
+
+void TestFocusOverlay::suggestionsUnderTheWord()
+{
+    QSignalSpy cancelled(m_overlay.get(), &FocusOverlay::cancelled);
+    QSignalSpy keystrokes(m_overlay.get(), &FocusOverlay::keystroke);
+    QList<QString> moods;
+    connect(m_overlay.get(), &FocusOverlay::moodChosen, this, [&](const Mood &m) { moods << m.id; });
+    showAndWait();
+    FocusTextView *view = m_overlay->textView();
+    SuggestionBar *bar = m_overlay->suggestions()->bar();
+    QTest::keyClicks(view, QStringLiteral("Ich :herz"));
+    QTRY_VERIFY(bar->isVisible());
+    QCOMPARE(bar->window(), view->window());
+
+    // Escape closes the bar, not the overlay.
+    QTest::keyClick(view, Qt::Key_Escape);
+    QVERIFY(!bar->isVisible());
+    QCOMPARE(cancelled.count(), 0);
+    QVERIFY(m_overlay->isVisible());
+
+    // An applied emoji clicks like a key.
+    QTest::keyClick(view, Qt::Key_Home);
+    QTRY_VERIFY(!m_overlay->suggestions()->dismissedTrigger());
+    QTest::keyClick(view, Qt::Key_End);
+    QTRY_VERIFY(bar->isVisible());
+    const qsizetype before = keystrokes.count();
+    QTest::keyClick(view, Qt::Key_Colon, Qt::ShiftModifier);
+    QCOMPARE(view->text(), QStringLiteral("Ich ❤️"));
+    QCOMPARE(keystrokes.count(), before + 1);
+
+    // Another text takes the bar away.
+    QTest::keyClicks(view, QStringLiteral(" :so"));
+    QTRY_VERIFY(bar->isVisible());
+    m_overlay->open(manuscript(QStringLiteral("other"), QStringLiteral("Anderer Text")));
+    QVERIFY(!bar->isVisible());
+
+    // The code word leads to the hidden mood.
+    view->moveCursor(QTextCursor::End);
+    QTest::keyClicks(view, QStringLiteral(" :moonlit:"));
+    QTRY_COMPARE(moods, QList<QString>{Mood::matrix().id});
+    QCOMPARE(view->text(), QStringLiteral("Anderer Text "));
+
+    // So does hiding.
+    QTest::keyClicks(view, QStringLiteral(":so"));
+    QTRY_VERIFY(bar->isVisible());
+    m_overlay->hide();
+    QVERIFY(!bar->isVisible());
 }
 
 QTEST_MAIN(TestFocusOverlay)

@@ -11,6 +11,7 @@
 #include "ui/overlay/OverlayPanel.h"
 #include "ui/overlay/ShortcutHints.h"
 #include "ui/style/CssColor.h"
+#include "ui/suggestions/SuggestionController.h"
 
 #include <QCursor>
 #include <QGraphicsOpacityEffect>
@@ -45,10 +46,12 @@ void fadeWindow(QWidget *window, qreal to, int ms, std::function<void()> done = 
 
 }
 
-FocusOverlay::FocusOverlay(const Mood &mood, std::shared_ptr<Manuscript> manuscript, QObject *parent)
+FocusOverlay::FocusOverlay(const Mood &mood, std::shared_ptr<Manuscript> manuscript, UserDefaults &defaults,
+                           QObject *parent)
     : QObject(parent)
     , m_mood(mood)
     , m_manuscript(std::move(manuscript))
+    , m_defaults(defaults)
     , m_home(std::make_unique<QWidget>())
     , m_textView(new FocusTextView(m_home.get()))
     , m_notice(new QLabel(m_home.get()))
@@ -56,6 +59,7 @@ FocusOverlay::FocusOverlay(const Mood &mood, std::shared_ptr<Manuscript> manuscr
     , m_noticeFade(new QPropertyAnimation(m_noticeOpacity, "opacity", this))
     , m_hints(new ShortcutHints(m_home.get()))
     , m_switcher(new MoodSwitcher(m_home.get()))
+    , m_suggestions(new SuggestionController(m_textView, defaults, this))
     , m_saveSchedule(kSavePauseMs, kSaveAtLatestMs)
     , m_draftSave(new QTimer(this))
 {
@@ -98,6 +102,15 @@ FocusOverlay::FocusOverlay(const Mood &mood, std::shared_ptr<Manuscript> manuscr
         if (index >= 0 && index < Mood::all().size() && Mood::all().at(index) != m_mood)
             Q_EMIT moodChosen(Mood::all().at(index));
     });
+    m_suggestions->container = [this]() -> QWidget * {
+        QWidget *panel = m_textView->parentWidget();
+        return panel == m_home.get() ? nullptr : panel;
+    };
+    m_suggestions->isActive = [this] { return m_visible; };
+    m_suggestions->formats = [this] { return m_textView->markdownStyling(); };
+    m_suggestions->appearance = [this] { return currentPalette().appearance; };
+    m_suggestions->hiddenMood = [this] { Q_EMIT moodChosen(Mood::matrixToggle(m_defaults)); };
+    connect(m_suggestions, &SuggestionController::applied, this, &FocusOverlay::keystroke);
     // A long draft is loaded when first shown, after the panels.
     m_textView->installEventFilter(this);
 }
@@ -150,6 +163,7 @@ void FocusOverlay::load(const std::shared_ptr<Manuscript> &manuscript)
     m_textLoaded = true;
     m_draftSave->stop();
     m_saveSchedule.saved();
+    m_suggestions->hide(false);
 }
 
 void FocusOverlay::ensureLoaded()
@@ -354,6 +368,7 @@ void FocusOverlay::hide(std::function<void()> completion)
     }
     m_visible = false;
     saveDraft();
+    m_suggestions->hide(false);
     m_hints->stop();
     m_noticeFade->stop();
 

@@ -18,6 +18,8 @@ class QGraphicsOpacityEffect;
 class QPropertyAnimation;
 class QTimer;
 class ShortcutHints;
+class SuggestionController;
+class UserDefaults;
 
 // The full-screen writing surface: a panel on every screen with the blurred
 // screen behind and the mood's colours, and on the screen under the pointer
@@ -28,7 +30,9 @@ class FocusOverlay : public QObject
 {
     Q_OBJECT
 public:
-    FocusOverlay(const Mood &mood, std::shared_ptr<Manuscript> manuscript, QObject *parent = nullptr);
+    // The emoji chosen and the mood left for the hidden one are kept in `defaults`.
+    FocusOverlay(const Mood &mood, std::shared_ptr<Manuscript> manuscript, UserDefaults &defaults,
+                 QObject *parent = nullptr);
     ~FocusOverlay() override;
 
     // Ctrl+D and its hint, where a speech engine is wired in.
@@ -70,6 +74,7 @@ public:
     ShortcutHints *hints() const { return m_hints; }
     MoodSwitcher *switcher() const { return m_switcher; }
     QLabel *notice() const { return m_notice; }
+    SuggestionController *suggestions() const { return m_suggestions; }
     QList<OverlayPanel *> panels() const;
     // Nothing pending: no save, fade, timer or animation.
     bool isIdle() const;
@@ -87,7 +92,8 @@ Q_SIGNALS:
     void committed(const QString &text);
     void cancelled();
     void keystroke();
-    // Another mood, from the switcher or Ctrl+1–5; the owner switches.
+    // Another mood, from the switcher, Ctrl+1–5 or the hidden mood's code
+    // word; the owner switches.
     void moodChosen(const Mood &mood);
     void dictationToggled();
     void typedWhileDictating();
@@ -105,6 +111,7 @@ private:
 
     Mood m_mood;
     std::shared_ptr<Manuscript> m_manuscript;
+    UserDefaults &m_defaults;
     bool m_visible = false;
     // The editor holds the manuscript's text.
     bool m_textLoaded = false;
@@ -121,6 +128,7 @@ private:
     QPropertyAnimation *m_noticeFade;
     ShortcutHints *m_hints;
     MoodSwitcher *m_switcher;
+    SuggestionController *m_suggestions;
     SaveSchedule m_saveSchedule;
     QElapsedTimer m_clock;
     QTimer *m_draftSave;
