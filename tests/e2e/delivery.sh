@@ -23,17 +23,10 @@ clipboard() { "$CLIPBOARD_PEER" read 2>/dev/null; }
 before=$(clipboard)
 grep -q '^image 4x3' <<<"$before" && grep -q '^text kept string' <<<"$before" || fail "unexpected clipboard: $before"
 
-mousepad --disable-server "$target_file" >"$E2E_WORK/mousepad.log" 2>&1 &
-E2E_PIDS+=($!)
-editor_window() { xdotool search --class mousepad 2>/dev/null | tail -1; }
-has_editor() { [[ -n $(editor_window) ]]; }
-wait_for 20 has_editor || fail "the text editor did not open"
-sleep 1
-xdotool windowactivate --sync "$(editor_window)"
+start_text_editor "$target_file"
 
 start_quillmere "$quillmere"
-registered() { grep -q '^quillmere.hotkey: hot key: Alt+M$' "$E2E_WORK/quillmere.log"; }
-wait_for 15 registered || fail "the shortcut was not registered"
+wait_for 15 hot_key_registered || fail "the shortcut was not registered"
 
 sentence="Der Fluss ist heute ruhig."
 xdotool key alt+m

@@ -89,6 +89,21 @@ start_quillmere() {
     E2E_PIDS+=($QUILLMERE_PID)
 }
 
+# The global shortcut is in place (QT_LOGGING_RULES, set by start_quillmere).
+hot_key_registered() { grep -q '^quillmere.hotkey: hot key: Alt+M$' "$E2E_WORK/quillmere.log"; }
+
+# start_text_editor FILE: a third-party text editor (mousepad) with FILE,
+# in front; editor_window finds it again.
+start_text_editor() {
+    mousepad --disable-server "$1" >"$E2E_WORK/mousepad.log" 2>&1 &
+    E2E_PIDS+=($!)
+    wait_for 20 has_editor || fail "the text editor did not open"
+    sleep 1
+    xdotool windowactivate --sync "$(editor_window)"
+}
+editor_window() { xdotool search --class mousepad 2>/dev/null | tail -1; }
+has_editor() { [[ -n $(editor_window) ]]; }
+
 # Output is matched as a whole: with pipefail, "| grep -q" can fail a
 # pipeline whose writer is cut off after the match.
 geometry_of() { xdotool getwindowgeometry "$1" 2>/dev/null || true; }

@@ -13,11 +13,10 @@ draft=$XDG_DATA_HOME/Quillmere/Entwurf.txt
 sentence="Der Wind geht leise durch die Baeume am Fluss, und niemand hat es eilig heute"
 rounds=${KILL_ROUNDS:-20}
 
-registered() { grep -q '^quillmere.hotkey: hot key: Alt+M$' "$E2E_WORK/quillmere.log"; }
 open_surface() {
     rm -f "$draft"
     start_quillmere "$quillmere"
-    wait_for 15 registered || fail "the shortcut was not registered"
+    wait_for 15 hot_key_registered || fail "the shortcut was not registered"
     xdotool key alt+m
     wait_for 10 overlay_open || fail "Alt+M did not open the overlay"
     sleep 0.3
