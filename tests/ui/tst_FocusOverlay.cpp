@@ -523,9 +523,14 @@ void TestFocusOverlay::suggestionsUnderTheWord()
     QTRY_COMPARE(moods, QList<QString>{Mood::matrix().id});
     QCOMPARE(view->text(), QStringLiteral("Anderer Text "));
 
-    // So does hiding.
+    // An open bar follows a mood switch; hiding takes it away.
     QTest::keyClicks(view, QStringLiteral(":so"));
     QTRY_VERIFY(bar->isVisible());
+    const QColor colourBefore = bar->color();
+    m_overlay->switchMood(Mood::matrix());
+    QVERIFY(bar->isVisible());
+    QCOMPARE(bar->color(), view->bodyColor());
+    QVERIFY(bar->color() != colourBefore);
     m_overlay->hide();
     QVERIFY(!bar->isVisible());
 }

@@ -412,6 +412,8 @@ void FocusOverlay::switchMood(const Mood &mood)
     const Palette palette = currentPalette();
     apply(palette);
     m_switcher->configure(m_mood, palette, true);
+    // An open bar takes the new text colour and glass.
+    m_suggestions->update();
     for (int i = 0; i < m_panels.size(); ++i) {
         OverlayPanel *panel = m_panels.at(i);
         if (!panel)
