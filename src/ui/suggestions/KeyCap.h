@@ -10,8 +10,6 @@ class KeyCap : public QWidget
 public:
     explicit KeyCap(const QString &symbol, QWidget *parent = nullptr);
 
-    QString symbol() const { return m_symbol; }
-    QColor color() const { return m_color; }
     void setColor(const QColor &color);
 
 protected:

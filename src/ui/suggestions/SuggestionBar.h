@@ -34,12 +34,9 @@ public:
     std::optional<int> current() const;
 
     const QList<Suggestion> &results() const { return m_results; }
-    int selected() const { return m_selected; }
     QColor color() const { return m_color; }
     const QList<SuggestionCell *> &cells() const { return m_cells; }
     QLabel *nameLabel() const { return m_nameLabel; }
-    KeyCap *returnKey() const { return m_returnKey; }
-    QRectF separator() const { return m_separator; }
     // How the bar comes in: from clear to opaque, easing out.
     const QPropertyAnimation *fadeIn() const { return m_fadeIn; }
 

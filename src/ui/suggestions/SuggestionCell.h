@@ -13,7 +13,6 @@ class SuggestionCell : public QWidget
 public:
     explicit SuggestionCell(QWidget *parent = nullptr);
 
-    const Suggestion &row() const { return m_row; }
     void setRow(const Suggestion &row, const QColor &color);
     std::optional<QColor> highlightColor() const { return m_highlight; }
     void setHighlightColor(std::optional<QColor> color);

@@ -38,9 +38,7 @@ public:
     // called; unset, the word is plain text.
     std::function<void()> hiddenMood;
 
-    FocusTextView *textView() const { return m_textView; }
     SuggestionBar *bar();
-    const std::optional<SuggestionOffer> &offer() const { return m_offer; }
     std::optional<TextRange> offerRange() const;
     std::optional<qsizetype> dismissedTrigger() const { return m_dismissedTrigger; }
 

@@ -160,6 +160,8 @@ void TestSuggestionController::tabAndArrowsWrap()
     const int expected = fromEnd >= 0 ? rows - 1 - fromEnd : -fromEnd - 1;
     QCOMPARE(bar()->current(), expected);
     QCOMPARE(bar()->nameLabel()->text(), bar()->results().at(expected).name);
+    for (int i = 0; i < rows; ++i)
+        QCOMPARE(bar()->cells().at(i)->highlightColor().has_value(), i == expected);
     QCOMPARE(view()->text(), QStringLiteral(":herz")); // no key reached the text
 
     // Tab through all rows comes back to where it began.
