@@ -104,6 +104,10 @@ start_text_editor() {
 editor_window() { xdotool search --class mousepad 2>/dev/null | tail -1; }
 has_editor() { [[ -n $(editor_window) ]]; }
 
+# The window of `quillmere --editor-demo`.
+demo_window() { xdotool search --name 'Quillmere Editor' 2>/dev/null | head -1; }
+has_demo_window() { [[ -n $(demo_window) ]]; }
+
 # Output is matched as a whole: with pipefail, "| grep -q" can fail a
 # pipeline whose writer is cut off after the match.
 geometry_of() { xdotool getwindowgeometry "$1" 2>/dev/null || true; }

@@ -11,10 +11,8 @@ mkdir -p "$(dirname "$doc")"
 printf '# Plan\n\n- eins' >"$doc"
 
 start_quillmere "$quillmere" --editor-demo "$doc"
-window() { xdotool search --name 'Quillmere Editor' 2>/dev/null | head -1; }
-has_window() { [[ -n $(window) ]]; }
-wait_for 15 has_window || fail "the editor window did not open"
-w=$(window)
+wait_for 15 has_demo_window || fail "the editor window did not open"
+w=$(demo_window)
 xdotool windowactivate --sync "$w"
 xdotool key ctrl+End Return
 xdotool type --delay 20 "zwei"

@@ -16,11 +16,9 @@ convert -size 90x70 xc:'#30b050' "$photo"
 printf 'Packliste\n' >"$E2E_WORK/Ablage/Notiz.txt"
 
 start_quillmere "$quillmere" --editor-demo "$doc"
-editor() { xdotool search --name 'Quillmere Editor' 2>/dev/null | head -1; }
-has_editor() { [[ -n $(editor) ]]; }
-wait_for 15 has_editor || fail "the editor window did not open"
+wait_for 15 has_demo_window || fail "the editor window did not open"
 
-xdotool windowmove --sync "$(editor)" 260 50
+xdotool windowmove --sync "$(demo_window)" 260 50
 # geometry WINDOW: sets X Y WIDTH HEIGHT to WINDOW's place and size.
 geometry() {
     local SCREEN WINDOW
@@ -39,11 +37,11 @@ drag() {
     wait_for 15 grep -q '^window ' "$log" || fail "the drag source did not open"
     source_window=$(awk '/^window /{print $2; exit}' "$log")
     xdotool windowmove --sync "$source_window" 20 100
-    on_screen() { is_viewable "$source_window" && is_viewable "$(editor)"; }
+    on_screen() { is_viewable "$source_window" && is_viewable "$(demo_window)"; }
     wait_for 10 on_screen || fail "the windows are not on the screen"
     geometry "$source_window"
     sx=$((X + WIDTH / 2)) sy=$((Y + HEIGHT / 2))
-    geometry "$(editor)"
+    geometry "$(demo_window)"
     tx=$((X + WIDTH / 2)) ty=$((Y + HEIGHT * 3 / 4))
 
     # The drag starts once the pointer moves with the button down. The source

@@ -19,10 +19,8 @@ convert -size 160x100 "xc:$png_colour" "$E2E_WORK/rosa.png"
 convert -size 120x90 "xc:$jpeg_colour" -quality 95 "$E2E_WORK/blau.jpg"
 
 start_quillmere "$quillmere" --editor-demo "$doc"
-window() { xdotool search --name 'Quillmere Editor' 2>/dev/null | head -1; }
-has_window() { [[ -n $(window) ]]; }
-wait_for 15 has_window || fail "the editor window did not open"
-xdotool windowactivate --sync "$(window)"
+wait_for 15 has_demo_window || fail "the editor window did not open"
+xdotool windowactivate --sync "$(demo_window)"
 xdotool key ctrl+End
 
 # offer FILE TYPE: xclip owns the clipboard with FILE as TYPE (in the
