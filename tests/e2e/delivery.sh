@@ -35,12 +35,7 @@ xdotool type --delay 15 "$sentence"
 xdotool key ctrl+Return
 wait_for 5 overlay_closed || fail "the overlay did not close after Ctrl+Return"
 # Saved by the editor itself, once the paste has arrived there.
-saved() {
-    xdotool windowactivate --sync "$(editor_window)" >/dev/null 2>&1 || true
-    xdotool key ctrl+s
-    sleep 0.3
-    [[ $(cat "$target_file") == "$sentence"* ]]
-}
+saved() { [[ $(editor_saved_text "$target_file") == "$sentence"* ]]; }
 wait_for 10 saved || fail "the sentence is not in the editor's document: '$(cat "$target_file")'"
 restored() { [[ $(clipboard) == "$before" ]]; }
 wait_for 5 restored || fail "the clipboard was not restored: $(clipboard)"

@@ -104,6 +104,14 @@ start_text_editor() {
 editor_window() { xdotool search --class mousepad 2>/dev/null | tail -1; }
 has_editor() { [[ -n $(editor_window) ]]; }
 
+# editor_saved_text FILE: the text editor saves FILE (Ctrl+S) and it is printed.
+editor_saved_text() {
+    xdotool windowactivate --sync "$(editor_window)" >/dev/null 2>&1 || true
+    xdotool key ctrl+s
+    sleep 0.3
+    cat "$1"
+}
+
 # The window of `quillmere --editor-demo`.
 demo_window() { xdotool search --name 'Quillmere Editor' 2>/dev/null | head -1; }
 has_demo_window() { [[ -n $(demo_window) ]]; }

@@ -44,12 +44,7 @@ screenshot suggestions-applied
 xdotool key ctrl+Return
 wait_for 5 overlay_closed || fail "the overlay did not close after Ctrl+Return"
 
-saved() {
-    xdotool windowactivate --sync "$(editor_window)" >/dev/null 2>&1 || true
-    xdotool key ctrl+s
-    sleep 0.3
-    [[ $(cat "$target_file") == "Ich ❤️" ]]
-}
+saved() { [[ $(editor_saved_text "$target_file") == "Ich ❤️" ]]; }
 wait_for 10 saved || fail "\"Ich ❤️\" is not in the editor's document: '$(cat "$target_file")'"
 python3 - "$XDG_CONFIG_HOME/quillmere/defaults.json" <<'PY' || fail "the red heart does not head the recent emoji"
 import json, sys

@@ -87,6 +87,16 @@ QByteArray pngOf(const QImage &image)
     return png;
 }
 
+// A screenshot on the clipboard: picture data alone.
+void offerRedPicture()
+{
+    QImage red(40, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    auto *data = new QMimeData;
+    data->setData(QStringLiteral("image/png"), pngOf(red));
+    QApplication::clipboard()->setMimeData(data);
+}
+
 int grayAt(const QImage &image, int x, qreal y)
 {
     return qGray(image.pixel(x, qRound(y)));
@@ -869,11 +879,7 @@ void TestFocusTextViewStyling::pictureWithoutAnImagesFolderPastesPlainly()
     QFile blocker(home.filePath(QStringLiteral("Bilder")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    QImage red(40, 30, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    auto *data = new QMimeData;
-    data->setData(QStringLiteral("image/png"), pngOf(red));
-    QApplication::clipboard()->setMimeData(data);
+    offerRedPicture();
     view()->setMarkdownStyling(true);
     view()->setLinkBase(QUrl::fromLocalFile(home.filePath(QStringLiteral("Plan.md"))));
     view()->loadText(QStringLiteral("Vorher Nachher"), 7);
@@ -888,11 +894,7 @@ void TestFocusTextViewStyling::pictureWithoutAnImagesFolderPastesPlainly()
 void TestFocusTextViewStyling::contextMenuPastesPicturesAndUndoesThroughTheHistory()
 {
     QTemporaryDir home;
-    QImage red(40, 30, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    auto *data = new QMimeData;
-    data->setData(QStringLiteral("image/png"), pngOf(red));
-    QApplication::clipboard()->setMimeData(data);
+    offerRedPicture();
     view()->setMarkdownStyling(true);
     view()->setLinkBase(QUrl::fromLocalFile(home.filePath(QStringLiteral("Plan.md"))));
     view()->loadText(QStringLiteral("Vorher"), 6);
