@@ -1,4 +1,5 @@
 #include "core/suggestions/EmojiIndex.h"
+#include "support/MarkedText.h"
 #include "support/ScopedDefaults.h"
 
 #include <QFile>
@@ -108,9 +109,8 @@ void TestEmojiIndex::query()
     QFETCH(QString, text);
     QFETCH(int, colon);
     QFETCH(QString, word);
-    const qsizetype caret = text.indexOf(u'|');
-    text.remove(caret, 1);
-    const std::optional<EmojiIndex::Query> found = EmojiIndex::query(text, caret);
+    const MarkedText marked(text);
+    const std::optional<EmojiIndex::Query> found = EmojiIndex::query(marked.text, marked.caret);
     if (colon < 0) {
         QVERIFY(!found);
         return;
@@ -118,7 +118,7 @@ void TestEmojiIndex::query()
     QVERIFY(found);
     QCOMPARE(found->colon, colon);
     QCOMPARE(found->word, word);
-    QVERIFY(!EmojiIndex::query(text, text.size() + 1));
+    QVERIFY(!EmojiIndex::query(marked.text, marked.text.size() + 1));
 }
 
 void TestEmojiIndex::rank_data()

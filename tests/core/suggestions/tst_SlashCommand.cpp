@@ -1,4 +1,5 @@
 #include "core/suggestions/SlashCommand.h"
+#include "support/MarkedText.h"
 
 #include <QTest>
 
@@ -72,9 +73,8 @@ void TestSlashCommand::query()
     QFETCH(QString, text);
     QFETCH(int, slash);
     QFETCH(QString, query);
-    const qsizetype caret = text.indexOf(u'|');
-    text.remove(caret, 1);
-    const std::optional<SlashCommand::Query> found = SlashCommand::query(text, caret);
+    const MarkedText marked(text);
+    const std::optional<SlashCommand::Query> found = SlashCommand::query(marked.text, marked.caret);
     QCOMPARE(found.has_value(), slash >= 0);
     if (found)
         QCOMPARE(*found, (SlashCommand::Query{slash, query}));
@@ -130,8 +130,9 @@ void TestSlashCommand::edit()
     QFETCH(QString, id);
     QFETCH(QString, text);
     QFETCH(QString, after);
-    const qsizetype caret = text.indexOf(u'|');
-    text.remove(caret, 1);
+    const MarkedText marked(text);
+    text = marked.text;
+    const qsizetype caret = marked.caret;
     const qsizetype slash = text.lastIndexOf(u'/', caret - 1);
     const SlashCommand::Edit edit = byId(id).edit(text, {slash, caret - slash});
     QString result = text;

@@ -1,4 +1,5 @@
 #include "core/suggestions/SuggestionOffer.h"
+#include "support/MarkedText.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -101,8 +102,9 @@ void TestSuggestionOffer::decide()
     QFETCH(QString, cells);
 
     SuggestionOffer::Context context;
-    context.caret = text.indexOf(u'|');
-    context.text = text.remove(u'|');
+    const MarkedText marked(text);
+    context.caret = marked.caret;
+    context.text = marked.text;
     context.hasSelection = flags.contains(u's');
     context.dictating = flags.contains(u'd');
     context.active = !flags.contains(u'i');
