@@ -1,18 +1,13 @@
 #include "MarkdownDrawing.h"
 
 #include "core/markdown/MarkdownTable.h"
+#include "ui/style/WithAlpha.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
 
 namespace {
-
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
-}
 
 // Antialiased drawing that leaves the painter as it found it.
 class Saved

@@ -4,6 +4,7 @@
 #include "core/text/WritingFonts.h"
 #include "ui/style/Glass.h"
 #include "ui/suggestions/KeyCap.h"
+#include "ui/style/WithAlpha.h"
 #include "ui/suggestions/SuggestionCell.h"
 
 #include <QGraphicsOpacityEffect>
@@ -11,16 +12,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
-
-namespace {
-
-QColor withAlpha(QColor color, float alpha)
-{
-    color.setAlphaF(alpha);
-    return color;
-}
-
-}
 
 SuggestionBar::SuggestionBar(QWidget *parent)
     : QWidget(parent)

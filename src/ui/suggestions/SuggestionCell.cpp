@@ -2,6 +2,7 @@
 
 #include "core/symbols/SymbolPainter.h"
 #include "core/text/WritingFonts.h"
+#include "ui/style/WithAlpha.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,12 +13,6 @@ constexpr int kGlyphSize = 23;
 constexpr int kLabelSize = 15;
 constexpr qreal kSymbolSize = 16;
 constexpr float kInkAlpha = 0.85f;
-
-QColor withAlpha(QColor color, float alpha)
-{
-    color.setAlphaF(alpha);
-    return color;
-}
 
 }
 
