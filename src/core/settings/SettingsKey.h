@@ -24,9 +24,12 @@ inline const QString libraryPath = QStringLiteral("libraryPath");
 inline const QString docsSort = QStringLiteral("docsSort");
 inline const QString docsOpened = QStringLiteral("docsOpened");
 inline const QString docsWelcomed = QStringLiteral("docsWelcomed");
+inline const QString onboardingDone = QStringLiteral("onboardingDone");
 inline const QString docsShowsLibrary = QStringLiteral("docsShowsLibrary");
 inline const QString docsShowsOutline = QStringLiteral("docsShowsOutline");
 inline const QString docsLastDocument = QStringLiteral("docsLastDocument");
+inline const QString docsSidebarWidth = QStringLiteral("docsSidebarWidth");
+inline const QString docsCollapsedFolders = QStringLiteral("docsCollapsedFolders");
 inline const QString relaunchedAfterUpdate = QStringLiteral("RelaunchedAfterUpdate");
 // The update controller's own flag, and its older form applied once.
 inline const QString updateAutomaticChecks = QStringLiteral("UpdateAutomaticChecks");
