@@ -1,24 +1,13 @@
 #include "XdgAutostart.h"
 
+#include "platform/system/DesktopExec.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
-
-namespace {
-
-// Exec quoting of the desktop entry specification.
-QString quotedExec(const QString &path)
-{
-    QString escaped = path;
-    for (const char *c : {"\\", "\"", "`", "$"})
-        escaped.replace(QLatin1String(c), QLatin1String("\\") + QLatin1String(c));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
-}
-
-}
 
 XdgAutostart::XdgAutostart(QString executable)
     : m_executable(std::move(executable))
@@ -71,7 +60,7 @@ bool XdgAutostart::setEnabled(bool enabled, QString *error)
                                          "Exec=%1 --autostart\n"
                                          "Icon=app.quillmere.Quillmere\n"
                                          "X-GNOME-Autostart-enabled=true\n")
-                              .arg(quotedExec(m_executable));
+                              .arg(DesktopExec::quoted(m_executable));
     file.write(entry.toUtf8());
     if (!file.commit()) {
         *error = file.errorString();
