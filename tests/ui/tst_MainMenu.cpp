@@ -53,13 +53,17 @@ void TestMainMenu::itemsReachController()
 {
     MainMenu mainMenu;
     QMainWindow window;
-    QMenuBar *bar = mainMenu.createMenuBar(&window);
     QSignalSpy search(&mainMenu, &MainMenu::searchLibraryChosen);
     QSignalSpy outline(&mainMenu, &MainMenu::toggleOutlineChosen);
+    QMenuBar *bar = mainMenu.createMenuBar(&window);
     bar->actions().at(3)->menu()->actions().last()->trigger();
     bar->actions().at(2)->menu()->actions().last()->trigger();
     QCOMPARE(search.count(), 1);
     QCOMPARE(outline.count(), 1);
+    // Nobody answers "Vorschau ein/aus" here: shown, but not offered.
+    QAction *preview = bar->actions().at(2)->menu()->actions().at(1);
+    QCOMPARE(preview->text(), QStringLiteral("Vorschau ein/aus\tStrg+\u21E7+P"));
+    QVERIFY(!preview->isEnabled());
 }
 
 void TestMainMenu::editItemsGoToFocusedWidget()

@@ -139,6 +139,7 @@ void FocusTextView::loadText(const QString &text, qsizetype caret)
     cursor.setPosition(int(qBound<qsizetype>(0, caret, m_text.size())));
     setTextCursor(cursor);
     restyle();
+    Q_EMIT loaded();
 }
 
 void FocusTextView::applyCaretLook()
@@ -153,6 +154,13 @@ void FocusTextView::applyCaretLook()
 void FocusTextView::setCaretColor(const QColor &color)
 {
     setLook(m_bodyFont, m_bodyColor, color);
+}
+
+void FocusTextView::setCaretWidth(qreal width)
+{
+    m_caretWidth = width;
+    applyCaretLook();
+    updateCaret();
 }
 
 void FocusTextView::setBlockCaret(bool block)
@@ -204,12 +212,13 @@ MarkdownParagraphFormat FocusTextView::paragraphFormat() const
 {
     MarkdownParagraphFormat format;
     format.lineHeightMultiple = m_lineHeightPercent / 100;
+    format.spacingAfter = m_paragraphSpacing;
     return format;
 }
 
 qreal FocusTextView::availableWidth() const
 {
-    return qMax(viewport()->width() - 2 * kLineFragmentPadding, qreal(200));
+    return qMax(viewport()->width() - 2 * (kLineFragmentPadding + m_horizontalInset), qreal(200));
 }
 
 TextRange FocusTextView::selectionRange() const
@@ -238,6 +247,18 @@ void FocusTextView::setLineHeightPercent(qreal percent)
         restyle();
     else
         m_styling.applyPlainParagraphs();
+}
+
+void FocusTextView::setHorizontalInset(qreal inset)
+{
+    m_horizontalInset = inset;
+    applyFrameMargins();
+}
+
+void FocusTextView::setSelectionColor(const QColor &color)
+{
+    m_selectionColor = color;
+    viewport()->update();
 }
 
 void FocusTextView::setFadeStops(const QGradientStops &stops)
@@ -295,8 +316,12 @@ void FocusTextView::paintText(QPainter &painter, const QRect &area)
     if (textCursor().hasSelection()) {
         QAbstractTextDocumentLayout::Selection selection;
         selection.cursor = textCursor();
-        selection.format.setBackground(palette().brush(QPalette::Highlight));
-        selection.format.setForeground(palette().brush(QPalette::HighlightedText));
+        if (m_selectionColor.isValid()) {
+            selection.format.setBackground(m_selectionColor);
+        } else {
+            selection.format.setBackground(palette().brush(QPalette::Highlight));
+            selection.format.setForeground(palette().brush(QPalette::HighlightedText));
+        }
         context.selections.append(selection);
     }
     document()->documentLayout()->draw(&painter, context);
@@ -307,13 +332,14 @@ void FocusTextView::paintText(QPainter &painter, const QRect &area)
 // above and below is the layout's and costs no layout.
 void FocusTextView::applyFrameMargins()
 {
+    const qreal side = kLineFragmentPadding + m_horizontalInset;
     QTextFrameFormat frame = document()->rootFrame()->frameFormat();
-    if (frame.leftMargin() == kLineFragmentPadding && frame.rightMargin() == kLineFragmentPadding
-        && frame.topMargin() == 0 && frame.bottomMargin() == 0)
+    if (frame.leftMargin() == side && frame.rightMargin() == side && frame.topMargin() == 0
+        && frame.bottomMargin() == 0)
         return;
     frame.setMargin(0);
-    frame.setLeftMargin(kLineFragmentPadding);
-    frame.setRightMargin(kLineFragmentPadding);
+    frame.setLeftMargin(side);
+    frame.setRightMargin(side);
     // The layout hears of it as a change of everything; the text did not
     // change, so nobody else need read it back.
     const QSignalBlocker quiet(document());
@@ -416,6 +442,11 @@ void FocusTextView::keyPressEvent(QKeyEvent *event)
     }
     if (performKeyEquivalent(event)) {
         event->accept();
+        return;
+    }
+    // A text that must not change still moves the caret and selects.
+    if (isReadOnly()) {
+        QTextEdit::keyPressEvent(event);
         return;
     }
     if (!isComposing() && onEmojiKey && onEmojiKey(event)) {
@@ -521,6 +552,7 @@ void FocusTextView::onContentsChange(int position, int removed, int added)
     m_styling.keepShape(position, removed, added, gone, inserted);
     m_styling.edited(position, removed, added, inserted);
     m_edits.changed(position, gone, inserted);
+    Q_EMIT edited();
 }
 
 void FocusTextView::onCursorMoved()
@@ -543,6 +575,8 @@ void FocusTextView::followCaretWithMarkdown()
 
 void FocusTextView::recordedEdit(const QString &actionName, const std::function<void()> &edit)
 {
+    if (isReadOnly())
+        return;
     m_edits.asStep(actionName, edit);
     m_styling.flush();
 }
@@ -557,12 +591,16 @@ void FocusTextView::placeAfterStep(qsizetype caret)
 
 void FocusTextView::undo()
 {
+    if (isReadOnly())
+        return;
     if (const std::optional<qsizetype> caret = m_edits.undo())
         placeAfterStep(*caret);
 }
 
 void FocusTextView::redo()
 {
+    if (isReadOnly())
+        return;
     if (const std::optional<qsizetype> caret = m_edits.redo())
         placeAfterStep(*caret);
 }
@@ -733,16 +771,18 @@ void FocusTextView::insertFromMimeData(const QMimeData *source)
 
 void FocusTextView::performFindPanelAction(int tag)
 {
-    Q_UNUSED(tag)
-    // Find is offered only where a host allows it; the find bar comes with the docs window.
-    if (!m_allowsFind)
-        return;
+    // Find is offered only where a host allows it; the host has the find bar.
+    if (m_allowsFind)
+        Q_EMIT findRequested(tag);
 }
 
 std::optional<QFont> FocusTextView::fontAtCaret(qsizetype position) const
 {
     for (qsizetype index : {position, position - 1, position + 1}) {
         if (index < 0 || index >= m_text.size() || m_text.at(index) == QLatin1Char('\n'))
+            continue;
+        // While a new text is being set, the document may still be shorter.
+        if (index + 1 >= document()->characterCount())
             continue;
         QTextCursor cursor(document());
         cursor.setPosition(int(index + 1));

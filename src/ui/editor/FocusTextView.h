@@ -60,6 +60,7 @@ public:
     bool blockCaret() const { return m_blockCaret; }
     void setBlockCaret(bool block);
     qreal caretWidth() const { return m_caretWidth; }
+    void setCaretWidth(qreal width);
     bool isListening() const { return m_listening; }
     void setListening(bool listening);
     QFont bodyFont() const { return m_bodyFont; }
@@ -82,6 +83,14 @@ public:
     void setBottomInset(qreal inset);
     // Line height of every paragraph, in percent of the font's.
     void setLineHeightPercent(qreal percent);
+    // Room after every paragraph; takes effect with the next restyle().
+    void setParagraphSpacing(qreal spacing) { m_paragraphSpacing = spacing; }
+    // Room left and right of the text, inside the view.
+    qreal horizontalInset() const { return m_horizontalInset; }
+    void setHorizontalInset(qreal inset);
+    // Selected text keeps its colours on this background; invalid, the
+    // palette's highlight colours apply.
+    void setSelectionColor(const QColor &color);
     // Text fades out towards the edges: alpha stops over the view's height
     // (0 at the top, 1 at the bottom); none draws the text plainly.
     void setFadeStops(const QGradientStops &stops);
@@ -151,6 +160,12 @@ Q_SIGNALS:
     // The caret or the text around it moved.
     void textContextChanged();
     void typedWhileDictating();
+    // The text changed by an edit.
+    void edited();
+    // loadText() replaced the whole text.
+    void loaded();
+    // A find command where the host allows find (1 find, 2 next, 3 previous).
+    void findRequested(int tag);
 
 public Q_SLOTS:
     // Shadow QTextEdit's slots of the same name, so menus reach these.
@@ -228,6 +243,9 @@ private:
     qreal m_topInset = 0;
     qreal m_bottomInset = 0;
     qreal m_lineHeightPercent = 100;
+    qreal m_paragraphSpacing = 0;
+    qreal m_horizontalInset = 0;
+    QColor m_selectionColor;
     QGradientStops m_fadeStops;
 
     EditRecorder m_edits;

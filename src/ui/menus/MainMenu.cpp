@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenuBar>
+#include <QMetaMethod>
 
 namespace {
 
@@ -73,6 +74,7 @@ QAction *MainMenu::item(const QString &title, const QString &keys, void (MainMen
     if (!keys.isEmpty())
         MenuKeys::assign(action, keys);
     connect(action, &QAction::triggered, this, chosen);
+    m_chosenSignals.insert(action, QMetaMethod::fromSignal(chosen));
     return action;
 }
 
@@ -86,6 +88,9 @@ QAction *MainMenu::focusedItem(const QString &title, const QString &keys, const 
 
 QMenuBar *MainMenu::createMenuBar(QWidget *window) const
 {
+    // What nobody answers yet (a part still to come) is shown, not offered.
+    for (auto it = m_chosenSignals.cbegin(); it != m_chosenSignals.cend(); ++it)
+        it.key()->setEnabled(isSignalConnected(it.value()));
     auto *bar = new QMenuBar(window);
     for (const Menu &menu : m_menus) {
         // The application menu carries the program's name where a title is needed.

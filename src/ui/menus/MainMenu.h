@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QMetaMethod>
 #include <QObject>
 
 class QAction;
@@ -16,7 +18,8 @@ public:
     explicit MainMenu(QObject *parent = nullptr);
 
     // A bar for `window` with the application, "Ablage", "Darstellung" and
-    // "Bearbeiten" menus, in that order.
+    // "Bearbeiten" menus, in that order. Items nobody listens to yet are
+    // disabled.
     QMenuBar *createMenuBar(QWidget *window) const;
 
 Q_SIGNALS:
@@ -47,4 +50,5 @@ private:
     QAction *focusedItem(const QString &title, const QString &keys, const char *method, int tag = -1);
 
     QList<Menu> m_menus;
+    QHash<QAction *, QMetaMethod> m_chosenSignals;
 };
