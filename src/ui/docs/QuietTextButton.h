@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+
+class QuietButtonStyle;
+
+// A worded button in the quiet style ("Fokus", "Neues Dokument"): 13 px
+// text at full strength on the quiet patch, the whole rectangle clickable.
+class QuietTextButton : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    QuietTextButton(const QString &text, int horizontalPadding, int height, bool filled, QWidget *parent = nullptr);
+
+    void setTextColor(const QColor &color);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    int m_padding;
+    int m_height;
+    QColor m_text = Qt::black;
+    QuietButtonStyle *m_style;
+};
