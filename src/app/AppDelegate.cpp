@@ -1,10 +1,13 @@
 #include "AppDelegate.h"
 
+#include "app/DocsWindow.h"
 #include "app/FocusSession.h"
 #include "app/PictureSource.h"
 #include "app/TrayIcon.h"
 #include "core/app/AppModel.h"
 #include "core/delivery/LastText.h"
+#include "core/docs/LinkPolicy.h"
+#include "core/docs/ReaderModel.h"
 #include "core/hotkey/KeyDisplay.h"
 #include "core/hotkey/Shortcut.h"
 #include "core/manuscript/Manuscript.h"
@@ -16,8 +19,11 @@
 #include "platform/delivery/TextInserter.h"
 #include "platform/hotkey/HotKey.h"
 #include "platform/system/ActiveWindow.h"
+#include "platform/system/MarkdownDefault.h"
 #include "platform/system/XTestTrust.h"
 #include "platform/system/XdgAutostart.h"
+#include "ui/docs/DocumentEditorView.h"
+#include "ui/editor/FocusTextView.h"
 #include "ui/menus/MainMenu.h"
 #include "ui/overlay/FocusOverlay.h"
 #include "ui/status/StatusMenu.h"
@@ -40,6 +46,7 @@ AppDelegate::AppDelegate(UserDefaults &defaults, QObject *parent)
     , m_defaults(defaults)
     , m_loginItem(std::make_unique<XdgAutostart>(QCoreApplication::applicationFilePath()))
     , m_trust(std::make_unique<XTestTrust>())
+    , m_markdownDefault(std::make_unique<MarkdownDefault>(QCoreApplication::applicationFilePath()))
     , m_model(new AppModel(defaults, *m_loginItem, *m_trust, this))
     , m_updater(new Updater(defaults, this))
     , m_draft(Manuscript::pasteDraft())
@@ -66,6 +73,11 @@ void AppDelegate::followSettings()
 
 void AppDelegate::applicationWillFinishLaunching(const QStringList &arguments)
 {
+    m_launchFiles.clear();
+    for (const QString &argument : arguments) {
+        if (!argument.startsWith(QLatin1Char('-')))
+            m_launchFiles.append(argument);
+    }
     const bool loginLaunch = arguments.contains(QStringLiteral("--autostart"));
     const bool relaunched = m_defaults.flag(SettingsKey::relaunchedAfterUpdate, false);
     m_defaults.remove(SettingsKey::relaunchedAfterUpdate);
@@ -85,9 +97,30 @@ void AppDelegate::applicationDidFinishLaunching()
     m_updater->start();
     // The draft is loaded once the event loop runs, after the tray icon has shown.
     QTimer::singleShot(0, this, [this] { session().configureDictation(); });
+    docs().reader().onWrite = [self = QPointer<AppDelegate>(this)](const QUrl &url) {
+        if (self)
+            self->session().writeInDocument(url);
+    };
     // The emoji table is read now, so the first ":" does not wait for it.
     // Only the table: searching reads the settings, which stay on this thread.
     QThreadPool::globalInstance()->start([] { SuggestionOffer::offeredEmoji(); });
+    if (m_openedByUser)
+        QTimer::singleShot(0, this, [this] { reopen(m_launchFiles); });
+}
+
+void AppDelegate::reopen(const QStringList &files)
+{
+    QList<QUrl> urls;
+    for (const QString &file : files)
+        urls.append(QUrl::fromLocalFile(file));
+    if (!urls.isEmpty()) {
+        docs().open(urls);
+        return;
+    }
+    // The tour of a first start comes with the settings window.
+    if (overlay().isVisible() || !m_defaults.flag(SettingsKey::onboardingDone, false))
+        return;
+    docs().show();
 }
 
 void AppDelegate::registerShortcutAtLaunch()
@@ -137,14 +170,32 @@ void AppDelegate::applicationWillTerminate()
 {
     if (m_overlay)
         m_overlay->saveDraft();
+    if (m_docs)
+        m_docs->save();
+}
+
+PictureSource &AppDelegate::pictures()
+{
+    if (!m_pictures)
+        m_pictures = new PictureSource(this);
+    return *m_pictures;
+}
+
+DocsWindow &AppDelegate::docs()
+{
+    if (!m_docs) {
+        m_docs = new DocsWindow(m_defaults, *m_mainMenu, this);
+        m_docs->editor().textView()->setImages(pictures().images());
+        session().setDocumentDesk(m_docs);
+    }
+    return *m_docs;
 }
 
 FocusOverlay &AppDelegate::overlay()
 {
     if (!m_overlay) {
         m_overlay = new FocusOverlay(Mood::selected(m_defaults), m_draft, m_defaults, this);
-        m_pictures = new PictureSource(this);
-        m_overlay->textView()->setImages(m_pictures->images());
+        m_overlay->textView()->setImages(pictures().images());
         connect(m_overlay, &FocusOverlay::moodChosen, this,
                 [this](const Mood &mood) { Mood::setSelected(m_defaults, mood); });
     }
@@ -161,6 +212,12 @@ void AppDelegate::toggle()
 void AppDelegate::handleCommandLine(const QStringList &arguments)
 {
     qCDebug(lcInstance).noquote() << "command line from a later start:" << arguments.join(QLatin1Char(' '));
+    QStringList files;
+    for (const QString &argument : arguments) {
+        if (!argument.startsWith(QLatin1Char('-')))
+            files.append(argument);
+    }
+    reopen(files);
 }
 
 void AppDelegate::buildMainMenu()
@@ -168,6 +225,29 @@ void AppDelegate::buildMainMenu()
     m_mainMenu = new MainMenu(this);
     connect(m_mainMenu, &MainMenu::closeWindowChosen, this, &AppDelegate::closeKeyWindow);
     connect(m_mainMenu, &MainMenu::quitChosen, qApp, &QApplication::quit);
+    connectDocsMenu();
+}
+
+void AppDelegate::connectDocsMenu()
+{
+    connect(m_mainMenu, &MainMenu::docsChosen, this, [this] { docs().show(); });
+    connect(m_mainMenu, &MainMenu::newDocumentChosen, this, [this] {
+        docs().show();
+        docs().reader().newDocument();
+    });
+    connect(m_mainMenu, &MainMenu::chooseLibraryFolderChosen, this, [this] { docs().chooseLibraryFolder(); });
+    connect(m_mainMenu, &MainMenu::showLibraryInFileManagerChosen, this, [this] { docs().showLibraryInFileManager(); });
+    connect(m_mainMenu, &MainMenu::markdownDefaultChosen, this, [this] { makeMarkdownDefault(); });
+    connect(m_mainMenu, &MainMenu::welcomeChosen, this, [this] { docs().openWelcome(); });
+    connect(m_mainMenu, &MainMenu::toggleLibraryChosen, this,
+            [this] { docs().reader().setShowsLibrary(!docs().reader().showsLibrary()); });
+    connect(m_mainMenu, &MainMenu::toggleOutlineChosen, this,
+            [this] { docs().reader().setShowsOutline(!docs().reader().showsOutline()); });
+    connect(m_mainMenu, &MainMenu::searchLibraryChosen, this, [this] {
+        docs().show();
+        docs().reader().setShowsLibrary(true);
+        docs().reader().requestSearch();
+    });
 }
 
 void AppDelegate::buildStatusItem()
@@ -175,6 +255,7 @@ void AppDelegate::buildStatusItem()
     m_statusMenu = new StatusMenu(QCoreApplication::applicationVersion(), this);
     connect(m_statusMenu, &StatusMenu::aboutToOpen, this, &AppDelegate::refreshStatusMenu);
     connect(m_statusMenu, &StatusMenu::writeChosen, this, &AppDelegate::toggle);
+    connect(m_statusMenu, &StatusMenu::docsChosen, this, [this] { docs().show(); });
     connect(m_statusMenu, &StatusMenu::moodChosen, this, &AppDelegate::selectMood);
     connect(m_statusMenu, &StatusMenu::recentTextChosen, this, &AppDelegate::copyRecentText);
     connect(m_statusMenu, &StatusMenu::clearRecentChosen, this, &AppDelegate::clearRecentTexts);
@@ -225,9 +306,16 @@ void AppDelegate::setAutomaticUpdateChecks(bool enabled)
     m_updater->setAutomaticChecks(enabled);
 }
 
-// Answered by the docs window once it exists; until then the program never
-// makes itself the default for Markdown.
 bool AppDelegate::isMarkdownDefault() const
 {
-    return false;
+    return m_markdownDefault->isDefault();
+}
+
+QCoro::Task<bool> AppDelegate::makeMarkdownDefault()
+{
+    QPointer<AppDelegate> self(this);
+    const bool isDefault = co_await m_markdownDefault->makeDefault();
+    if (self)
+        m_model->refresh();
+    co_return isDefault;
 }

@@ -6,12 +6,14 @@
 #include <memory>
 
 class ActiveWindow;
+class DocsWindow;
 class AppModel;
 class FocusOverlay;
 class PictureSource;
 class FocusSession;
 class HotKey;
 class MainMenu;
+class MarkdownDefault;
 class Manuscript;
 class StatusMenu;
 class TextInserter;
@@ -53,6 +55,7 @@ public:
     void applicationWillTerminate();
     FocusOverlay &overlay();
     FocusSession &session();
+    DocsWindow &docs();
     // Replaces the global shortcut; false when another program holds it.
     bool registerHotKey(const Shortcut &shortcut);
 
@@ -60,6 +63,7 @@ public:
     bool automaticUpdateChecks() const override;
     void setAutomaticUpdateChecks(bool enabled) override;
     bool isMarkdownDefault() const override;
+    QCoro::Task<bool> makeMarkdownDefault() override;
 
 private:
     void buildMainMenu();
@@ -67,21 +71,29 @@ private:
     void refreshStatusMenu();
     void followSettings();
     void registerShortcutAtLaunch();
+    void connectDocsMenu();
+    // Shared by the overlay and the docs editor.
+    PictureSource &pictures();
+    // A start by the user, or a second start: the docs window and its files.
+    void reopen(const QStringList &files);
 
     UserDefaults &m_defaults;
     std::unique_ptr<XdgAutostart> m_loginItem;
     std::unique_ptr<XTestTrust> m_trust;
+    std::unique_ptr<MarkdownDefault> m_markdownDefault;
     AppModel *m_model;
     Updater *m_updater;
     MainMenu *m_mainMenu = nullptr;
     StatusMenu *m_statusMenu = nullptr;
     TrayIcon *m_trayIcon = nullptr;
     bool m_openedByUser = false;
+    QStringList m_launchFiles;
     std::shared_ptr<Manuscript> m_draft;
     PictureSource *m_pictures = nullptr;
     FocusOverlay *m_overlay = nullptr;
     ActiveWindow *m_activeWindow;
     TextInserter *m_textInserter;
     FocusSession *m_session = nullptr;
+    DocsWindow *m_docs = nullptr;
     std::unique_ptr<HotKey> m_hotKey;
 };

@@ -2,8 +2,10 @@
 
 #include "core/delivery/LastText.h"
 #include "core/dictation/DictationSetting.h"
+#include "core/docs/DocumentDesk.h"
 #include "core/hotkey/KeyDisplay.h"
 #include "core/log/Log.h"
+#include "core/manuscript/Manuscript.h"
 #include "core/settings/SettingsKey.h"
 #include "core/settings/UserDefaults.h"
 #include "core/system/AccessibilityTrust.h"
@@ -80,11 +82,56 @@ void FocusSession::toggle()
         close();
         return;
     }
+    // A session closing right now gives its document back before the next
+    // one looks at the docs window.
+    handBack();
+    if (m_desk) {
+        if (const std::optional<QUrl> front = m_desk->frontDocument()) {
+            writeInDocument(*front);
+            return;
+        }
+    }
+    showDraft();
+    beginSession();
+}
+
+void FocusSession::writeInDocument(const QUrl &url)
+{
+    if (m_overlay.isVisible() || !m_desk)
+        return;
+    handBack();
+    std::shared_ptr<Manuscript> manuscript = m_desk->manuscriptForWriting(url);
+    if (manuscript->readOnly) {
+        // Typing there could never be saved, and the docs editor would show
+        // it as if it were.
+        Log::line(QStringLiteral("%1 cannot be written, not opening it in the overlay").arg(url.toLocalFile()));
+        return;
+    }
+    m_writingDocument = url;
+    m_overlay.open(std::move(manuscript));
+    m_overlay.setDocumentUrl(url);
+    m_overlay.setMarkdown(true);
+    m_overlay.setLabels(QStringLiteral("Fertig"), QStringLiteral("Zurück"));
+    beginSession();
+}
+
+void FocusSession::showDraft()
+{
     m_overlay.open(m_draft);
     m_overlay.setDocumentUrl({});
     m_overlay.setMarkdown(false);
     m_overlay.setLabels(QStringLiteral("Einfügen"), QStringLiteral("Beiseitelegen"));
-    beginSession();
+}
+
+void FocusSession::handBack()
+{
+    if (!m_writingDocument || m_overlay.isVisible())
+        return;
+    const QUrl url = *std::exchange(m_writingDocument, std::nullopt);
+    // Off the document's buffer before the docs window reloads it.
+    showDraft();
+    if (m_desk)
+        m_desk->finishedWriting(url);
 }
 
 void FocusSession::beginSession()
@@ -104,7 +151,13 @@ void FocusSession::close()
         m_overlay.endDictation();
         discardDictation();
     }
-    m_overlay.hide();
+    // Hiding stores the last keys; a newer session has handed back already.
+    const int session = m_session;
+    QPointer<FocusSession> self(this);
+    m_overlay.hide([self, session] {
+        if (self && self->m_session == session)
+            self->handBack();
+    });
 }
 
 QCoro::Task<> FocusSession::discardDictation()
@@ -123,6 +176,10 @@ void FocusSession::commit(const QString &text)
         m_commitPending = true;
         m_overlay.showNotice(QStringLiteral("Diktat wird übernommen …"));
         commitAfterDictation(m_session);
+        return;
+    }
+    if (m_writingDocument) {
+        close(); // the document was saved as it was typed
         return;
     }
     if (text.trimmed().isEmpty()) {

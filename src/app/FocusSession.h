@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 #include <memory>
 #include <optional>
 
@@ -13,6 +14,7 @@
 
 class AccessibilityTrust;
 class ActiveWindow;
+class DocumentDesk;
 class FocusOverlay;
 class Manuscript;
 class TextInserter;
@@ -22,6 +24,10 @@ class UserDefaults;
 // text it shows, which application receives the text, and how a commit
 // reaches that application or the clipboard. Delayed steps carry the
 // session number and do nothing once a newer session has begun.
+//
+// A document session writes a library document instead of the paste draft:
+// the overlay shares the docs editor's buffer, which saves as the user
+// types, and closing hands the document back to the docs window.
 class FocusSession : public QObject
 {
     Q_OBJECT
@@ -32,9 +38,18 @@ public:
 
     int session() const { return m_session; }
     std::optional<FrontmostApplication> targetApp() const { return m_targetApp; }
+    // The document of a document session, until it is handed back.
+    std::optional<QUrl> writingDocument() const { return m_writingDocument; }
 
-    // Opens a paste session, or ends the open one.
+    // The docs window; it must outlive the session or be unset first.
+    void setDocumentDesk(DocumentDesk *desk) { m_desk = desk; }
+
+    // Opens a session on the docs window's front document, else a paste
+    // session; or ends the open one.
     void toggle();
+    // The docs window's "write this in the overlay"; nothing while the
+    // overlay shows.
+    void writeInDocument(const QUrl &url);
     // The overlay's Ctrl+Return.
     void commit(const QString &text);
     // The overlay's Escape, and how every session ends.
@@ -69,6 +84,9 @@ Q_SIGNALS:
 
 private:
     void beginSession();
+    void showDraft();
+    // Gives a closed document session's document back to the docs window.
+    void handBack();
     QCoro::Task<> deliver(QString text, int session);
     QCoro::Task<> toggleDictation();
     QCoro::Task<> commitAfterDictation(int session);
@@ -83,6 +101,8 @@ private:
     TextInserter &m_inserter;
     int m_session = 0;
     std::optional<FrontmostApplication> m_targetApp;
+    DocumentDesk *m_desk = nullptr;
+    std::optional<QUrl> m_writingDocument;
     QPointer<DictationEngine> m_dictation;
     bool m_finishingDictation = false;
     bool m_commitPending = false;

@@ -1,4 +1,6 @@
 #include "app/FocusSession.h"
+#include "core/docs/DocumentDesk.h"
+#include "core/library/LibraryFixture.h"
 #include "core/delivery/LastText.h"
 #include "core/dictation/DictationSetting.h"
 #include "core/manuscript/Draft.h"
@@ -47,6 +49,35 @@ public:
     void hear(const QString &confirmed, const QString &tentative) { Q_EMIT updated(confirmed, tentative); }
 };
 
+// The docs window as the session sees it, over a real library: `front` is
+// what it shows, and what came back is noted.
+class LibraryDesk : public DocumentDesk
+{
+public:
+    explicit LibraryDesk(Library &library)
+        : m_library(library)
+    {
+    }
+
+    std::optional<QUrl> front;
+    QList<QUrl> finished;
+
+    std::optional<QUrl> frontDocument() const override { return front; }
+    std::shared_ptr<Manuscript> manuscriptForWriting(const QUrl &url) override { return m_library.manuscript(url); }
+    void finishedWriting(const QUrl &url) override { finished.append(url); }
+
+private:
+    Library &m_library;
+};
+
+QStringList hintLabels(FocusOverlay &overlay)
+{
+    QStringList labels;
+    for (const OverlayHint &hint : overlay.hints()->hints())
+        labels.append(hint.label);
+    return labels;
+}
+
 }
 
 // Sessions as the program runs them, on a screen without XTEST: every
@@ -66,10 +97,17 @@ private Q_SLOTS:
     void escapeDropsAWaitingCommit();
     void dictationSwitch_data();
     void dictationSwitch();
+    void documentSessionSavesAndHandsBack();
+    void toggleDuringTheClosingFade_data();
+    void toggleDuringTheClosingFade();
+    void writeInDocumentRefused_data();
+    void writeInDocumentRefused();
 
 private:
     void openAndType(const QString &text);
     void commitByKey();
+    void verifyPasteSession();
+    void verifyDocumentSession(const QUrl &url);
 
     std::unique_ptr<ScopedDefaults> m_defaults;
     std::unique_ptr<QTemporaryDir> m_data;
@@ -79,6 +117,8 @@ private:
     std::unique_ptr<FocusOverlay> m_overlay;
     std::unique_ptr<FocusSession> m_session;
     std::unique_ptr<ScriptedEngine> m_engine;
+    std::unique_ptr<LibraryFixture> m_library;
+    std::unique_ptr<LibraryDesk> m_desk;
 };
 
 void TestFocusSession::init()
@@ -95,11 +135,18 @@ void TestFocusSession::init()
     m_engine = std::make_unique<ScriptedEngine>();
     m_session->setDictation(m_engine.get());
     m_session->configureDictation();
+    m_library = std::make_unique<LibraryFixture>(
+        QStringList{QStringLiteral("Notiz.md=# Notiz\n"), QStringLiteral("Brief.md=Liebe Ida,")});
+    m_library->tree.write(QStringLiteral("Alt.md"), QByteArray("caf\xe9")); // Latin-1
+    m_desk = std::make_unique<LibraryDesk>(*m_library->library);
+    m_session->setDocumentDesk(m_desk.get());
 }
 
 void TestFocusSession::cleanup()
 {
     m_session.reset();
+    m_desk.reset();
+    m_library.reset();
     m_engine.reset();
     m_overlay.reset();
 }
@@ -253,6 +300,114 @@ void TestFocusSession::dictationSwitch()
     const QList<OverlayHint> hints = m_overlay->hints()->hints();
     QCOMPARE(std::any_of(hints.begin(), hints.end(), [](const OverlayHint &h) { return h.label == QLatin1String("Diktieren"); }),
              offered);
+}
+
+void TestFocusSession::verifyPasteSession()
+{
+    QVERIFY(m_overlay->isVisible());
+    QCOMPARE(m_overlay->manuscript()->id, QStringLiteral("draft"));
+    QCOMPARE(m_overlay->text(), QStringLiteral("vom letzten Mal"));
+    QVERIFY(!m_overlay->markdown());
+    QCOMPARE(m_overlay->documentUrl(), QUrl());
+    QVERIFY(hintLabels(*m_overlay).contains(QStringLiteral("Einfügen")));
+    QVERIFY(hintLabels(*m_overlay).contains(QStringLiteral("Beiseitelegen")));
+    QCOMPARE(m_session->writingDocument(), std::nullopt);
+}
+
+void TestFocusSession::verifyDocumentSession(const QUrl &url)
+{
+    QVERIFY(m_overlay->isVisible());
+    // The very buffer the docs editor shows.
+    QCOMPARE(m_overlay->manuscript(), m_library->library->manuscript(url));
+    QVERIFY(m_overlay->markdown());
+    QCOMPARE(m_overlay->documentUrl(), url);
+    QVERIFY(hintLabels(*m_overlay).contains(QStringLiteral("Fertig")));
+    QVERIFY(hintLabels(*m_overlay).contains(QStringLiteral("Zurück")));
+    QVERIFY(!hintLabels(*m_overlay).contains(QStringLiteral("Einfügen")));
+    QCOMPARE(m_session->writingDocument(), url);
+}
+
+void TestFocusSession::documentSessionSavesAndHandsBack()
+{
+    const QUrl url = m_library->url(QStringLiteral("Notiz.md"));
+    m_desk->front = url;
+    QSignalSpy delivered(m_session.get(), &FocusSession::delivered);
+    QApplication::clipboard()->setText(QStringLiteral("vorher"));
+
+    openAndType(QStringLiteral("Mehr."));
+    verifyDocumentSession(url);
+    commitByKey();
+    // Closed without delivering; the last keys are in the file at once.
+    QVERIFY(!m_overlay->isVisible());
+    QCOMPARE(m_library->bytes(QStringLiteral("Notiz.md")), QByteArray("# Notiz\nMehr."));
+    QVERIFY(delivered.isEmpty());
+    QVERIFY(LastText::recent(m_defaults->store()).isEmpty());
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("vorher"));
+    QVERIFY(m_desk->finished.isEmpty()); // not before the fade is over
+
+    QTRY_COMPARE(m_desk->finished, QList<QUrl>{url});
+    QTRY_VERIFY(m_overlay->isIdle());
+    QCOMPARE(m_desk->finished.size(), 1);
+    QCOMPARE(m_session->writingDocument(), std::nullopt);
+    QCOMPARE(Draft::load(), QStringLiteral("vom letzten Mal"));
+
+    m_desk->front.reset();
+    m_session->toggle();
+    verifyPasteSession();
+}
+
+void TestFocusSession::toggleDuringTheClosingFade_data()
+{
+    QTest::addColumn<QString>("next"); // the front document at the second toggle, if any
+    QTest::newRow("paste session") << QString();
+    QTest::newRow("another document") << QStringLiteral("Brief.md");
+    QTest::newRow("the same document") << QStringLiteral("Notiz.md");
+}
+
+// A second toggle while the first session still fades out: the document is
+// handed back once, before the new session starts, and the old fade's end
+// leaves the new session alone.
+void TestFocusSession::toggleDuringTheClosingFade()
+{
+    QFETCH(QString, next);
+    const QUrl first = m_library->url(QStringLiteral("Notiz.md"));
+    m_desk->front = first;
+    openAndType(QStringLiteral("Eins"));
+    QTest::keyClick(m_overlay->textView(), Qt::Key_Escape);
+    QVERIFY(!m_overlay->isVisible());
+
+    m_desk->front = next.isEmpty() ? std::nullopt : std::optional(m_library->url(next));
+    m_session->toggle();
+    QCOMPARE(m_desk->finished, QList<QUrl>{first});
+    QCOMPARE(m_library->bytes(QStringLiteral("Notiz.md")), QByteArray("# Notiz\nEins"));
+    QTRY_VERIFY(m_overlay->isIdle());
+    QCOMPARE(m_desk->finished, QList<QUrl>{first});
+    QCOMPARE(m_session->session(), 2);
+    if (next.isEmpty())
+        verifyPasteSession();
+    else
+        verifyDocumentSession(m_library->url(next));
+}
+
+void TestFocusSession::writeInDocumentRefused_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<bool>("pasteSessionOpen");
+    QTest::newRow("while the overlay shows") << QStringLiteral("Notiz.md") << true;
+    QTest::newRow("a file that is not UTF-8") << QStringLiteral("Alt.md") << false;
+}
+
+void TestFocusSession::writeInDocumentRefused()
+{
+    QFETCH(QString, document);
+    QFETCH(bool, pasteSessionOpen);
+    if (pasteSessionOpen)
+        m_session->toggle();
+    m_session->writeInDocument(m_library->url(document));
+    QCOMPARE(m_overlay->isVisible(), pasteSessionOpen);
+    QCOMPARE(m_session->session(), pasteSessionOpen ? 1 : 0);
+    QCOMPARE(m_session->writingDocument(), std::nullopt);
+    QCOMPARE(m_overlay->manuscript()->id, QStringLiteral("draft"));
 }
 
 QTEST_MAIN(TestFocusSession)

@@ -31,6 +31,11 @@ public:
         calls << QStringLiteral("autoUpdate:%1").arg(enabled);
     }
     bool isMarkdownDefault() const override { return true; }
+    QCoro::Task<bool> makeMarkdownDefault() override
+    {
+        calls << QStringLiteral("makeMarkdownDefault");
+        co_return true;
+    }
 };
 
 // A property of the model as text, by the name of its change signal.
