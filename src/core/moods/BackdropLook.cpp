@@ -1,0 +1,30 @@
+#include "BackdropLook.h"
+
+BackdropLook BackdropLook::of(const Mood &mood, const Palette &palette, bool scene, bool landscapesEnabled)
+{
+    BackdropLook look;
+    look.dark = palette.appearance == Appearance::DarkAqua;
+    look.scene = scene && palette.effect.has_value();
+    if (scene && landscapesEnabled)
+        look.landscape = mood.landscape;
+    if (!look.landscape) {
+        look.top = palette.tintTop;
+        look.bottom = palette.tintBottom;
+    } else if (palette.sky) {
+        look.top = palette.sky->top;
+        look.bottom = palette.sky->bottom;
+    } else {
+        // A translucent tint would let the screen show through the picture.
+        look.top = palette.tintTop.withAlpha(1);
+        look.bottom = palette.tintBottom.withAlpha(1);
+    }
+    return look;
+}
+
+QLinearGradient BackdropLook::gradient(const QRectF &area) const
+{
+    QLinearGradient gradient(area.center().x(), area.top(), area.center().x(), area.bottom());
+    gradient.setColorAt(0, top.toColor());
+    gradient.setColorAt(1, bottom.toColor());
+    return gradient;
+}
