@@ -1,28 +1,16 @@
 #include "DesktopAppearance.h"
 
+#include "platform/system/PortalSettings.h"
+
 #include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusReply>
 #include <QDBusVariant>
 #include <QGuiApplication>
 #include <QPalette>
 
 namespace {
 
-const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString kSettings = QStringLiteral("org.freedesktop.portal.Settings");
 const QString kGroup = QStringLiteral("org.freedesktop.appearance");
 const QString kKey = QStringLiteral("color-scheme");
-
-uint schemeFrom(const QVariant &value)
-{
-    // Read wraps the value in one more variant than SettingChanged does.
-    QVariant v = value;
-    while (v.canConvert<QDBusVariant>() && v.userType() == qMetaTypeId<QDBusVariant>())
-        v = v.value<QDBusVariant>().variant();
-    return v.toUInt();
-}
 
 }
 
@@ -37,20 +25,15 @@ DesktopAppearance::DesktopAppearance()
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
-    QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettings, QStringLiteral("Read"));
-    call << kGroup << kKey;
-    const QDBusMessage reply = bus.call(call, QDBus::Block, 500);
-    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
-        m_scheme = schemeFrom(reply.arguments().first());
-    bus.connect(kPortalService, kPortalPath, kSettings, QStringLiteral("SettingChanged"), this,
-                SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+    m_scheme = PortalSettings::read(bus, kGroup, kKey, 500).value_or(0).toUInt();
+    PortalSettings::connectChanges(bus, this, SLOT(onSettingChanged(QString, QString, QDBusVariant)));
 }
 
 void DesktopAppearance::onSettingChanged(const QString &group, const QString &key, const QDBusVariant &value)
 {
     if (group != kGroup || key != kKey)
         return;
-    m_scheme = schemeFrom(value.variant());
+    m_scheme = PortalSettings::unwrapped(value.variant()).toUInt();
     Q_EMIT changed();
 }
 
