@@ -1,0 +1,99 @@
+// Times painting each landscape, light and dark, at 1440x900 and 2880x1800
+// (median of a few runs, nothing kept between them), prints what one kept
+// picture weighs, and the longest the GUI thread goes without running its
+// 1 ms timer while LandscapeImages::request() paints on a worker.
+//
+// Usage: bench_landscapes [runs, default 5] [folder to write the pictures as PNG]
+
+#include "../support/Percentile.h"
+#include "core/landscape/LandscapePicture.h"
+#include "core/moods/LandscapeImages.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTimer>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+struct Subject
+{
+    Landscape::Kind kind;
+    const char *name;
+};
+
+constexpr Subject kSubjects[] = {{Landscape::SnowyForest, "snowy-forest"},
+                                 {Landscape::MistyLake, "misty-lake"},
+                                 {Landscape::SummerMeadow, "summer-meadow"}};
+
+// The largest gap between 1 ms timer ticks while `kind` is painted through request().
+double largestStall(QGuiApplication &app, Landscape::Kind kind, const QSize &size, bool dark)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = clock.nsecsElapsed();
+    double largest = 0;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        largest = std::max(largest, double(now - last) / 1e6);
+        last = now;
+    });
+    tick.start(1);
+    bool arrived = false;
+    LandscapeImages::request(kind, size, dark, &app, [&](const QImage &) { arrived = true; });
+    while (!arrived)
+        app.processEvents(QEventLoop::WaitForMoreEvents);
+    return largest;
+}
+
+}
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    const int runs = std::max(1, app.arguments().value(1, QStringLiteral("5")).toInt());
+    const QString folder = app.arguments().value(2);
+    if (!folder.isEmpty())
+        QDir().mkpath(folder);
+
+    std::printf("%-14s %-5s %9s %13s %13s\n", "landscape", "look", "size", "median ms", "largest ms");
+    for (const QSize size : {QSize(1440, 900), QSize(2880, 1800)}) {
+        for (const Subject &subject : kSubjects) {
+            for (const bool dark : {false, true}) {
+                std::vector<double> ms;
+                QImage picture;
+                for (int run = 0; run < runs; ++run) {
+                    QElapsedTimer timer;
+                    timer.start();
+                    picture = LandscapePicture::painted(subject.kind, size, dark);
+                    ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+                }
+                const Figures f = figuresOf(ms);
+                std::printf("%-14s %-5s %4dx%-4d %13.1f %13.1f\n", subject.name, dark ? "dark" : "light", size.width(),
+                            size.height(), f.median, f.max);
+                if (!folder.isEmpty())
+                    picture.save(QStringLiteral("%1/%2-%3-%4x%5.png")
+                                     .arg(folder, QLatin1String(subject.name), QLatin1String(dark ? "dark" : "light"))
+                                     .arg(size.width())
+                                     .arg(size.height()));
+            }
+        }
+    }
+
+    for (const QSize size : {QSize(1440, 900), QSize(2880, 1800)}) {
+        const QImage picture = LandscapePicture::painted(Landscape::SnowyForest, size, false);
+        std::printf("one kept picture at %dx%d: %.1f MB\n", size.width(), size.height(),
+                    double(picture.sizeInBytes()) / (1024 * 1024));
+    }
+
+    std::printf("largest GUI-thread gap (1 ms timer) while a worker paints, 1440x900:\n");
+    for (const Subject &subject : kSubjects)
+        for (const bool dark : {false, true})
+            std::printf("  %-14s %-5s %6.1f ms\n", subject.name, dark ? "dark" : "light",
+                        largestStall(app, subject.kind, QSize(1440, 900), dark));
+    return 0;
+}
