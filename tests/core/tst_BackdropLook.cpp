@@ -15,6 +15,7 @@ private Q_SLOTS:
     void look_data();
     void look();
     void gradientRunsTopToBottom();
+    void composedLayers();
 };
 
 // Readable failures.
@@ -97,6 +98,36 @@ void TestBackdropLook::gradientRunsTopToBottom()
     QCOMPARE(gradient.stops().size(), 2);
     QCOMPARE(gradient.stops().first(), QGradientStop(0, Mood::rain().day.tintTop.toColor()));
     QCOMPARE(gradient.stops().last(), QGradientStop(1, Mood::rain().day.tintBottom.toColor()));
+}
+
+void TestBackdropLook::composedLayers()
+{
+    QImage beneath(40, 30, QImage::Format_ARGB32_Premultiplied);
+    beneath.fill(Qt::red);
+    QImage landscape(20, 15, QImage::Format_ARGB32_Premultiplied);
+    landscape.fill(Qt::black);
+    const QSize size(400, 300);
+
+    // Landscapes off: the translucent winter tint lies over what is beneath,
+    // denser at the top (alpha 0.8) than at the bottom (0.2).
+    const BackdropLook tint = BackdropLook::of(Mood::winter(), Mood::winter().day, true, false);
+    const QImage tinted = tint.composed(size, beneath, QImage());
+    QCOMPARE(tinted.size(), size);
+    QVERIFY(tinted.pixelColor(200, 299).red() - tinted.pixelColor(200, 299).green()
+            > tinted.pixelColor(200, 0).red() - tinted.pixelColor(200, 0).green());
+    QCOMPARE(tinted.pixelColor(200, 150).alpha(), 255);
+    // With nothing beneath the backdrop itself is translucent.
+    QVERIFY(tint.composed(size, QImage(), QImage()).pixelColor(200, 299).alpha() < 100);
+
+    // A landscape hides what is beneath under an opaque gradient and lies
+    // over it at half opacity, stretched to fill.
+    const BackdropLook lake = BackdropLook::of(Mood::rain(), Mood::rain().day, true, true);
+    const QImage withLake = lake.composed(size, beneath, landscape);
+    const QColor sky = lake.composed(size, beneath, QImage()).pixelColor(399, 299);
+    QCOMPARE(sky.red(), qRound(0.86 * 255));
+    const QColor shaded = withLake.pixelColor(399, 299);
+    QVERIFY(qAbs(shaded.red() - sky.red() / 2) <= 1);
+    QCOMPARE(shaded.alpha(), 255);
 }
 
 QTEST_GUILESS_MAIN(TestBackdropLook)

@@ -21,7 +21,7 @@ private Q_SLOTS:
     void editorScreen_data();
     void editorScreen();
     void blurKeepsFlatColourAndSpreadsADot();
-    void frostedBackdropTintsTheScreen();
+    void frostedBackdropWashesTheScreen();
 };
 
 void TestOverlay::editorGeometry_data()
@@ -118,24 +118,23 @@ void TestOverlay::blurKeepsFlatColourAndSpreadsADot()
     QCOMPARE(qRed(spread.pixel(0, 0)), 0);
 }
 
-void TestOverlay::frostedBackdropTintsTheScreen()
+void TestOverlay::frostedBackdropWashesTheScreen()
 {
     QImage screen(800, 600, QImage::Format_ARGB32_Premultiplied);
     screen.fill(Qt::red);
     const Palette &day = Mood::winter().day;
-    const QImage light = FrostedBackdrop::compose(FrostedBackdrop::blurredScreen(screen), day, QSize(400, 300));
+    const QImage light = FrostedBackdrop::washed(FrostedBackdrop::blurredScreen(screen), day.appearance, QSize(400, 300));
     QCOMPARE(light.size(), QSize(400, 300));
-    // Red shows through the light wash and the winter tint.
-    const QColor top = light.pixelColor(200, 0);
-    QVERIFY(top.red() > top.blue());
-    QVERIFY(top.green() > 150);
-    // The tint is denser at the top (alpha 0.8) than at the bottom (0.2).
-    QVERIFY(light.pixelColor(200, 299).green() < top.green());
+    // Red shows through the light wash.
+    const QColor middle = light.pixelColor(200, 150);
+    QVERIFY(middle.red() > middle.blue());
+    QVERIFY(middle.green() > 50);
+    QCOMPARE(middle.alpha(), 255);
 
-    const QImage dark = FrostedBackdrop::compose(FrostedBackdrop::blurredScreen(screen), Mood::winter().night, QSize(400, 300));
-    QVERIFY(dark.pixelColor(200, 150).lightness() < light.pixelColor(200, 150).lightness());
+    const QImage dark = FrostedBackdrop::washed(FrostedBackdrop::blurredScreen(screen), Appearance::DarkAqua, QSize(400, 300));
+    QVERIFY(dark.pixelColor(200, 150).lightness() < middle.lightness());
     // Without a grab the panel still has a calm ground.
-    QVERIFY(!FrostedBackdrop::compose(QImage(), day, QSize(10, 10)).isNull());
+    QCOMPARE(FrostedBackdrop::washed(QImage(), day.appearance, QSize(10, 10)).pixelColor(5, 5), QColor(236, 238, 242));
 }
 
 QTEST_GUILESS_MAIN(TestOverlay)

@@ -1,5 +1,7 @@
 #include "BackdropLook.h"
 
+#include <QPainter>
+
 BackdropLook BackdropLook::of(const Mood &mood, const Palette &palette, bool scene, bool landscapesEnabled)
 {
     BackdropLook look;
@@ -27,4 +29,21 @@ QLinearGradient BackdropLook::gradient(const QRectF &area) const
     gradient.setColorAt(0, top.toColor());
     gradient.setColorAt(1, bottom.toColor());
     return gradient;
+}
+
+QImage BackdropLook::composed(QSize size, const QImage &beneath, const QImage &landscape) const
+{
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF area = picture.rect();
+    if (!beneath.isNull())
+        painter.drawImage(area, beneath);
+    painter.fillRect(area, gradient(area));
+    if (!landscape.isNull()) {
+        painter.setOpacity(landscapeOpacity);
+        painter.drawImage(area, landscape);
+    }
+    return picture;
 }

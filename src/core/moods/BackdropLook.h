@@ -2,6 +2,7 @@
 
 #include "core/moods/Mood.h"
 
+#include <QImage>
 #include <QLinearGradient>
 
 // What a mood's backdrop shows, decided once when it is built: the
@@ -26,6 +27,10 @@ struct BackdropLook
 
     // Runs from the top edge of `area` to its bottom edge.
     QLinearGradient gradient(const QRectF &area) const;
+    // The still part in one picture of `size`: `beneath` (may be null), the
+    // gradient, and `landscape` (may be null) at half opacity, each
+    // stretched to fill.
+    QImage composed(QSize size, const QImage &beneath, const QImage &landscape) const;
 
     friend bool operator==(const BackdropLook &, const BackdropLook &) = default;
 };

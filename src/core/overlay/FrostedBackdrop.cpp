@@ -2,7 +2,6 @@
 
 #include "core/overlay/GaussianBlur.h"
 
-#include <QLinearGradient>
 #include <QPainter>
 
 namespace {
@@ -22,10 +21,10 @@ QImage blurredScreen(const QImage &screen)
     return GaussianBlur::blurred(screen.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), kSigma);
 }
 
-QImage compose(const QImage &blurred, const Palette &palette, QSize size)
+QImage washed(const QImage &blurred, Appearance appearance, QSize size)
 {
     QImage result(size, QImage::Format_ARGB32_Premultiplied);
-    const bool dark = palette.appearance == Appearance::DarkAqua;
+    const bool dark = appearance == Appearance::DarkAqua;
     result.fill(dark ? QColor(24, 26, 30) : QColor(236, 238, 242));
     QPainter painter(&result);
     if (!blurred.isNull()) {
@@ -33,10 +32,6 @@ QImage compose(const QImage &blurred, const Palette &palette, QSize size)
         painter.drawImage(QRect(QPoint(0, 0), size), blurred);
         painter.fillRect(result.rect(), dark ? QColor(0, 0, 0, int(255 * kWash)) : QColor(255, 255, 255, int(255 * kWash)));
     }
-    QLinearGradient tint(0, 0, 0, size.height());
-    tint.setColorAt(0, palette.tintTop.toColor());
-    tint.setColorAt(1, palette.tintBottom.toColor());
-    painter.fillRect(result.rect(), tint);
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "FocusOverlay.h"
 
 #include "core/log/Log.h"
+#include "core/moods/BackdropLook.h"
 #include "core/overlay/FrostedBackdrop.h"
 #include "core/overlay/OverlayHints.h"
 #include "core/overlay/OverlayLayout.h"
@@ -312,7 +313,9 @@ OverlayPanel *FocusOverlay::makePanel(QScreen *screen, const QImage &blurred, co
 {
     auto *panel = new OverlayPanel(screen, hostsEditor);
     const qreal dpr = screen->devicePixelRatio();
-    QImage backdrop = FrostedBackdrop::compose(blurred, palette, (QSizeF(screen->geometry().size()) * dpr).toSize());
+    const QSize size = (QSizeF(screen->geometry().size()) * dpr).toSize();
+    QImage backdrop = BackdropLook::of(m_mood, palette, false, false)
+                          .composed(size, FrostedBackdrop::washed(blurred, palette.appearance, size), QImage());
     backdrop.setDevicePixelRatio(dpr);
     panel->setBackdrop(backdrop);
     if (hostsEditor)
@@ -419,7 +422,9 @@ void FocusOverlay::switchMood(const Mood &mood)
         if (!panel)
             continue;
         const qreal dpr = panel->devicePixelRatioF();
-        QImage backdrop = FrostedBackdrop::compose(m_blurred.value(i), palette, (QSizeF(panel->size()) * dpr).toSize());
+        const QSize size = (QSizeF(panel->size()) * dpr).toSize();
+        QImage backdrop = BackdropLook::of(m_mood, palette, false, false)
+                              .composed(size, FrostedBackdrop::washed(m_blurred.value(i), palette.appearance, size), QImage());
         backdrop.setDevicePixelRatio(dpr);
         panel->crossfadeTo(backdrop);
     }
