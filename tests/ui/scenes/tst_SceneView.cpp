@@ -24,9 +24,9 @@ struct Stage
     QWidget window;
     double now = 0;
 
-    SceneView *add(Scene scene, bool reduceMotion = false)
+    SceneView *add(Scene scene, bool reduceMotion = false, QSize size = {400, 300})
     {
-        window.resize(400, 300);
+        window.resize(size);
         SceneView *view = SceneView::make(scene, window.size(), kWhiteEffect, reduceMotion, &window);
         FrameClock::of(&window)->setNow([this] { return now; });
         return view;
@@ -195,17 +195,19 @@ void TestSceneView::movesByTheClocksTime()
 void TestSceneView::repaintsFewMovedSpritesAlone_data()
 {
     QTest::addColumn<Scene>("scene");
+    QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("whole");
-    QTest::newRow("snow: a few flakes") << Scene::Snow << false;
-    QTest::newRow("glyph rain: everything moves") << Scene::CodeRain << true;
+    QTest::newRow("snow: a few flakes") << Scene::Snow << QSize(400, 300) << false;
+    QTest::newRow("glyph rain: dozens of trails") << Scene::CodeRain << QSize(1440, 900) << true;
 }
 
 void TestSceneView::repaintsFewMovedSpritesAlone()
 {
     QFETCH(Scene, scene);
+    QFETCH(QSize, size);
     QFETCH(bool, whole);
     Stage stage;
-    SceneView *view = stage.add(scene);
+    SceneView *view = stage.add(scene, false, size);
     QVERIFY(stage.show());
     QTRY_VERIFY(view->isReady());
     stage.now = 1;
@@ -224,12 +226,12 @@ void TestSceneView::repaintsFewMovedSpritesAlone()
 void TestSceneView::opacityScalesEverything()
 {
     Stage stage;
-    // Two flakes that do not overlap: alpha halves with the opacity.
-    SceneView *view = stage.add(Scene::Snow);
+    // The still sun is one layer of beams: its alpha halves with the opacity.
+    SceneView *view = stage.add(Scene::Sunbeams, true);
     QVERIFY(stage.show());
     QTRY_VERIFY(view->isReady());
     const int full = strongestAlpha(rendered(view));
-    QVERIFY(full > 100);
+    QVERIFY(full > 60);
     view->setOpacity(0.5);
     QVERIFY(qAbs(strongestAlpha(rendered(view)) - full / 2) <= 3);
     view->setOpacity(0);
