@@ -11,6 +11,8 @@
 #include "core/hotkey/KeyDisplay.h"
 #include "core/hotkey/Shortcut.h"
 #include "core/manuscript/Manuscript.h"
+#include "core/moods/BackdropLook.h"
+#include "core/moods/LandscapeImages.h"
 #include "core/moods/Mood.h"
 #include "core/settings/SettingsKey.h"
 #include "core/settings/UserDefaults.h"
@@ -19,7 +21,9 @@
 #include "platform/delivery/TextInserter.h"
 #include "platform/hotkey/HotKey.h"
 #include "platform/system/ActiveWindow.h"
+#include "platform/system/DesktopAppearance.h"
 #include "platform/system/MarkdownDefault.h"
+#include "platform/system/ReduceMotion.h"
 #include "platform/system/XTestTrust.h"
 #include "platform/system/XdgAutostart.h"
 #include "ui/docs/DocumentEditorView.h"
@@ -33,6 +37,7 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScreen>
 #include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
@@ -68,7 +73,25 @@ void AppDelegate::followSettings()
     m_defaults.onChange(SettingsKey::mood, this, [this] {
         if (m_overlay)
             m_overlay->switchMood(Mood::selected(m_defaults));
+        warmLandscapes();
     });
+    m_defaults.onChange(SettingsKey::landscapes, this, [this] { warmLandscapes(); });
+    connect(&DesktopAppearance::instance(), &DesktopAppearance::changed, this, &AppDelegate::warmLandscapes);
+}
+
+void AppDelegate::warmLandscapes()
+{
+    // A backdrop shows without its landscape until the picture arrives:
+    // have the selected mood's ready on every screen before it is asked for.
+    const Mood mood = Mood::selected(m_defaults);
+    const Palette &palette = mood.palette(DesktopAppearance::instance().current());
+    const BackdropLook look = BackdropLook::of(mood, palette, true, Landscape::isEnabled(m_defaults));
+    if (!look.landscape)
+        return;
+    for (QScreen *screen : QGuiApplication::screens()) {
+        const QSize pixels = (QSizeF(screen->geometry().size()) * screen->devicePixelRatio()).toSize();
+        LandscapeImages::request(*look.landscape, pixels, look.dark, this, [](const QImage &) {});
+    }
 }
 
 void AppDelegate::applicationWillFinishLaunching(const QStringList &arguments)
@@ -101,6 +124,9 @@ void AppDelegate::applicationDidFinishLaunching()
         if (self)
             self->session().writeInDocument(url);
     };
+    warmLandscapes();
+    // Asked once now, so that the first overlay does not wait for the portal.
+    ReduceMotion::instance();
     // The emoji table is read now, so the first ":" does not wait for it.
     // Only the table: searching reads the settings, which stay on this thread.
     QThreadPool::globalInstance()->start([] { SuggestionOffer::offeredEmoji(); });

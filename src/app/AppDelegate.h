@@ -70,6 +70,8 @@ private:
     void buildStatusItem();
     void refreshStatusMenu();
     void followSettings();
+    // Paints the selected mood's landscape for every screen on a worker.
+    void warmLandscapes();
     void registerShortcutAtLaunch();
     void connectDocsMenu();
     // Shared by the overlay and the docs editor.

@@ -1,4 +1,6 @@
+#include "platform/system/ReduceMotion.h"
 #include "support/ScopedDefaults.h"
+#include "support/Shell.h"
 #include "ui/editor/DrawnCaret.h"
 #include "ui/overlay/FocusOverlay.h"
 #include "ui/overlay/MoodSwitcher.h"
@@ -55,6 +57,7 @@ class TestFocusOverlay : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
     void oneStoreAfterTypingPauses();
@@ -85,6 +88,12 @@ private:
     Stores m_stores;
     std::unique_ptr<FocusOverlay> m_overlay;
 };
+
+void TestFocusOverlay::initTestCase()
+{
+    // The desktop's settings in the private home, as the gsettings tool writes them.
+    qputenv("GSETTINGS_BACKEND", "keyfile");
+}
 
 void TestFocusOverlay::init()
 {
@@ -336,10 +345,19 @@ void TestFocusOverlay::failedSaveIsToldOncePerShowing()
 }
 
 // On X11 a pulse step is a picture the X server already holds: the screen
-// changes only where the caret stands, and no widget paints.
+// changes only where the caret stands, and no widget paints. Nothing else
+// moves: animations are off on the desktop (no snow then) and no landscape
+// arrives.
 void TestFocusOverlay::pulseShowsWithoutPainting()
 {
+    Landscape::setEnabled(m_defaults->store(), false);
+    shell(QStringLiteral("gsettings set org.gnome.desktop.interface enable-animations \"$1\""), QStringLiteral("false"));
+    QTRY_VERIFY(ReduceMotion::instance().isOn());
+    auto animationsBack = qScopeGuard([] {
+        shell(QStringLiteral("gsettings reset org.gnome.desktop.interface \"$1\""), QStringLiteral("enable-animations"));
+    });
     showAndWait();
+    QVERIFY(!MoodBackdrop::in(m_overlay->panels().first()).first()->scene());
     FocusTextView *view = m_overlay->textView();
     QTest::keyClicks(view, QStringLiteral("still"));
     QTRY_VERIFY(view->isCaretPulsing());

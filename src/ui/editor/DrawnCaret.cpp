@@ -172,15 +172,25 @@ QImage DrawnCaret::beneath() const
     QImage picture(size() * dpr, QImage::Format_ARGB32_Premultiplied);
     picture.setDevicePixelRatio(dpr);
     picture.fill(Qt::transparent);
-    // The ancestors' own painting, the window's first: no sibling lies
-    // between them and the caret, and what lies above stays above.
-    QList<QWidget *> ancestors;
-    for (QWidget *w = parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
-        ancestors.prepend(w);
-    for (QWidget *ancestor : ancestors) {
+    // The ancestors' own painting, the window's first, each followed by
+    // its children stacked below the way down to the caret (a backdrop
+    // beside the text view); what lies above stays above.
+    QList<QWidget *> path;
+    for (QWidget *w = const_cast<DrawnCaret *>(this); !w->isWindow(); w = w->parentWidget())
+        path.prepend(w);
+    QWidget *ancestor = window();
+    for (QWidget *next : path) {
         const QRect area(mapTo(ancestor, QPoint()), size());
         ancestor->render(&picture, QPoint(), area,
                          ancestor->isWindow() ? QWidget::DrawWindowBackground : QWidget::RenderFlags());
+        for (QObject *child : ancestor->children()) {
+            if (child == next)
+                break;
+            auto *below = qobject_cast<QWidget *>(child);
+            if (below && below->isVisible() && !below->isWindow() && below->geometry().intersects(area))
+                below->render(&picture, QPoint(), area.translated(-below->pos()));
+        }
+        ancestor = next;
     }
     return picture;
 }

@@ -1,12 +1,12 @@
 #include "FocusOverlay.h"
 
 #include "core/log/Log.h"
-#include "core/moods/BackdropLook.h"
 #include "core/overlay/FrostedBackdrop.h"
 #include "core/overlay/OverlayHints.h"
 #include "core/overlay/OverlayLayout.h"
 #include "core/text/WritingFonts.h"
 #include "platform/system/DesktopAppearance.h"
+#include "platform/system/ReduceMotion.h"
 #include "platform/x11/X11InputFocus.h"
 #include "ui/overlay/MoodSwitcher.h"
 #include "ui/overlay/OverlayPanel.h"
@@ -312,15 +312,18 @@ void FocusOverlay::show()
 OverlayPanel *FocusOverlay::makePanel(QScreen *screen, const QImage &blurred, const Palette &palette, bool hostsEditor)
 {
     auto *panel = new OverlayPanel(screen, hostsEditor);
-    const qreal dpr = screen->devicePixelRatio();
-    const QSize size = (QSizeF(screen->geometry().size()) * dpr).toSize();
-    QImage backdrop = BackdropLook::of(m_mood, palette, false, false)
-                          .composed(size, FrostedBackdrop::washed(blurred, palette.appearance, size), QImage());
-    backdrop.setDevicePixelRatio(dpr);
-    panel->setBackdrop(backdrop);
+    panel->showMood(m_mood, palette, backdropSetup(panel, blurred, palette));
     if (hostsEditor)
         placeEditor(panel);
     return panel;
+}
+
+MoodBackdrop::Setup FocusOverlay::backdropSetup(const OverlayPanel *panel, const QImage &blurred,
+                                               const Palette &palette) const
+{
+    const QSize size = (QSizeF(panel->size()) * panel->devicePixelRatioF()).toSize();
+    return {true, Landscape::isEnabled(m_defaults), ReduceMotion::instance().isOn(),
+            FrostedBackdrop::washed(blurred, palette.appearance, size)};
 }
 
 void FocusOverlay::placeEditor(OverlayPanel *panel)
@@ -421,15 +424,10 @@ void FocusOverlay::switchMood(const Mood &mood)
         OverlayPanel *panel = m_panels.at(i);
         if (!panel)
             continue;
-        const qreal dpr = panel->devicePixelRatioF();
-        const QSize size = (QSizeF(panel->size()) * dpr).toSize();
-        QImage backdrop = BackdropLook::of(m_mood, palette, false, false)
-                              .composed(size, FrostedBackdrop::washed(m_blurred.value(i), palette.appearance, size), QImage());
-        backdrop.setDevicePixelRatio(dpr);
-        panel->crossfadeTo(backdrop);
+        panel->showMood(m_mood, palette, backdropSetup(panel, m_blurred.value(i), palette));
     }
     // The caret pulses over a still picture of what lies beneath it: solid
-    // until the new backdrop is in place.
+    // until the newest backdrop is in place.
     if (auto *host = qobject_cast<OverlayPanel *>(m_textView->window())) {
         m_textView->holdCaret(true);
         connect(host, &OverlayPanel::crossfadeEnded, m_textView, [this] { m_textView->holdCaret(false); },

@@ -4,6 +4,7 @@
 #include "core/manuscript/SaveSchedule.h"
 #include "core/moods/Mood.h"
 #include "ui/editor/FocusTextView.h"
+#include "ui/scenes/MoodBackdrop.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -108,6 +109,8 @@ private:
     void placeEditor(OverlayPanel *panel);
     void detachEditor();
     OverlayPanel *makePanel(QScreen *screen, const QImage &blurred, const Palette &palette, bool hostsEditor);
+    // The backdrop's settings now, over the panel's blurred screen.
+    MoodBackdrop::Setup backdropSetup(const OverlayPanel *panel, const QImage &blurred, const Palette &palette) const;
 
     Mood m_mood;
     std::shared_ptr<Manuscript> m_manuscript;

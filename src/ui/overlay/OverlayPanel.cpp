@@ -1,9 +1,6 @@
 #include "OverlayPanel.h"
 
-#include <QPaintEvent>
-#include <QPainter>
 #include <QScreen>
-#include <QVariantAnimation>
 
 OverlayPanel::OverlayPanel(QScreen *screen, bool hostsEditor)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
@@ -11,7 +8,6 @@ OverlayPanel::OverlayPanel(QScreen *screen, bool hostsEditor)
                            | (hostsEditor ? Qt::WindowFlags() : Qt::WindowDoesNotAcceptFocus))
     , m_screen(screen)
     , m_hostsEditor(hostsEditor)
-    , m_crossfade(new QVariantAnimation(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -22,57 +18,26 @@ OverlayPanel::OverlayPanel(QScreen *screen, bool hostsEditor)
     setScreen(screen);
     setGeometry(screen->geometry());
     setWindowTitle(QStringLiteral("Quillmere"));
-
-    m_crossfade->setDuration(900);
-    m_crossfade->setEasingCurve(QEasingCurve::InOutQuad);
-    m_crossfade->setStartValue(0.0);
-    m_crossfade->setEndValue(1.0);
-    connect(m_crossfade, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        m_progress = v.toReal();
-        update();
-    });
-    connect(m_crossfade, &QVariantAnimation::finished, this, [this] {
-        m_previous = QImage();
-        Q_EMIT crossfadeEnded();
-    });
 }
 
-void OverlayPanel::setBackdrop(const QImage &backdrop)
+void OverlayPanel::showMood(const Mood &mood, const Palette &palette, const MoodBackdrop::Setup &setup)
 {
-    m_crossfade->stop();
-    m_previous = QImage();
-    m_backdrop = backdrop;
-    m_progress = 1;
-    update();
-}
-
-void OverlayPanel::crossfadeTo(const QImage &backdrop)
-{
-    m_crossfade->stop();
-    m_previous = m_backdrop;
-    m_backdrop = backdrop;
-    m_progress = 0;
-    m_crossfade->start();
+    MoodBackdrop *backdrop = MoodBackdrop::crossfade(this, mood, palette, setup);
+    connect(backdrop, &MoodBackdrop::fadedIn, this, [this, backdrop] {
+        if (MoodBackdrop::in(this).constLast() == backdrop)
+            Q_EMIT crossfadeEnded();
+    });
 }
 
 bool OverlayPanel::isBusy() const
 {
-    return m_crossfade->state() == QAbstractAnimation::Running;
+    const QList<MoodBackdrop *> backdrops = MoodBackdrop::in(this);
+    return std::any_of(backdrops.begin(), backdrops.end(), [](MoodBackdrop *b) { return b->isFading(); });
 }
 
-void OverlayPanel::paintEvent(QPaintEvent *event)
+void OverlayPanel::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    const QRectF area = event->rect();
-    auto draw = [&](const QImage &image) {
-        const qreal dpr = image.devicePixelRatio();
-        painter.drawImage(area, image, QRectF(area.topLeft() * dpr, area.size() * dpr));
-    };
-    if (!m_previous.isNull() && m_progress < 1) {
-        draw(m_previous);
-        painter.setOpacity(m_progress);
-    }
-    draw(m_backdrop);
+    // The backdrop paints every pixel; the panel only learns that it showed.
     if (!m_painted) {
         m_painted = true;
         Q_EMIT firstFramePainted();

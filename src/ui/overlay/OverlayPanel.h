@@ -1,15 +1,16 @@
 #pragma once
 
-#include <QImage>
+#include "ui/scenes/MoodBackdrop.h"
+
 #include <QWidget>
 
 class QScreen;
-class QVariantAnimation;
 
 // One borderless window per screen, above every other window (full-screen
 // ones included) and on every workspace. The window manager does not
 // manage it, so it never shows in task or window switchers; only the
-// panel that hosts the editor takes the keyboard.
+// panel that hosts the editor takes the keyboard. Its mood backdrop
+// covers it; the panel itself paints nothing.
 class OverlayPanel : public QWidget
 {
     Q_OBJECT
@@ -19,14 +20,13 @@ public:
     bool hostsEditor() const { return m_hostsEditor; }
     QScreen *panelScreen() const { return m_screen; }
 
-    void setBackdrop(const QImage &backdrop);
-    // Fades from the current backdrop to `backdrop` over 0.9 s.
-    void crossfadeTo(const QImage &backdrop);
+    // The first mood shows at once; every later one fades in over 0.9 s.
+    void showMood(const Mood &mood, const Palette &palette, const MoodBackdrop::Setup &setup);
     bool isBusy() const;
 
 Q_SIGNALS:
     void firstFramePainted();
-    // A crossfade reached its new backdrop.
+    // A crossfade reached the newest mood's backdrop.
     void crossfadeEnded();
 
 protected:
@@ -36,8 +36,4 @@ private:
     QScreen *m_screen;
     bool m_hostsEditor;
     bool m_painted = false;
-    QImage m_backdrop;
-    QImage m_previous;
-    qreal m_progress = 1;
-    QVariantAnimation *m_crossfade;
 };
