@@ -1,5 +1,6 @@
 // Shows and hides the focus overlay repeatedly and prints the time from the
-// request to every panel mapped with its first frame painted, the first
+// request to every panel mapped with its first frame painted (the mood's
+// landscape painted beforehand, as the program does at launch), the first
 // showing apart from the later ones, and when the draft, loaded after the
 // panels, is in the editor; then checks that nothing (timer or animation)
 // is left running while it is hidden.
@@ -9,7 +10,9 @@
 #include "../support/Percentile.h"
 #include "../support/SampleMarkdown.h"
 #include "../support/Spin.h"
+#include "core/moods/LandscapeImages.h"
 #include "core/settings/UserDefaults.h"
+#include "platform/system/DesktopAppearance.h"
 #include "ui/editor/FocusTextView.h"
 #include "ui/overlay/FocusOverlay.h"
 
@@ -34,6 +37,12 @@ int main(int argc, char *argv[])
     UserDefaults defaults(settings.filePath(QStringLiteral("defaults.json")));
     FocusOverlay overlay(Mood::winter(), manuscript, defaults);
     const double makeMs = made.nsecsElapsed() / 1e6;
+    QElapsedTimer warmed;
+    warmed.start();
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    LandscapeImages::image(*Mood::winter().landscape, primary->size() * primary->devicePixelRatio(),
+                           DesktopAppearance::instance().current() == Appearance::DarkAqua);
+    const double warmMs = warmed.nsecsElapsed() / 1e6;
     bool shown = false;
     QObject::connect(&overlay, &FocusOverlay::shown, [&] { shown = true; });
 
@@ -60,8 +69,8 @@ int main(int argc, char *argv[])
         settle(50);
     }
     const QSize screen = QGuiApplication::primaryScreen()->size();
-    std::printf("screen %dx%d, draft %lld characters, overlay made in %.1f ms\n", screen.width(), screen.height(),
-                qlonglong(draft.size()), makeMs);
+    std::printf("screen %dx%d, draft %lld characters, overlay made in %.1f ms, landscape painted in %.1f ms\n",
+                screen.width(), screen.height(), qlonglong(draft.size()), makeMs, warmMs);
     std::printf("request to every panel painted, first showing: %.1f ms\n", ms.front());
     std::printf("request to the text in the editor, first showing: %.1f ms\n", textMs);
     ms.erase(ms.begin());
