@@ -76,7 +76,6 @@ void AppDelegate::followSettings()
         warmLandscapes();
     });
     m_defaults.onChange(SettingsKey::landscapes, this, [this] { warmLandscapes(); });
-    connect(&DesktopAppearance::instance(), &DesktopAppearance::changed, this, &AppDelegate::warmLandscapes);
 }
 
 void AppDelegate::warmLandscapes()
@@ -124,9 +123,12 @@ void AppDelegate::applicationDidFinishLaunching()
         if (self)
             self->session().writeInDocument(url);
     };
-    warmLandscapes();
-    // Asked once now, so that the first overlay does not wait for the portal.
-    ReduceMotion::instance();
+    QTimer::singleShot(0, this, [this] {
+        connect(&DesktopAppearance::instance(), &DesktopAppearance::changed, this, &AppDelegate::warmLandscapes);
+        warmLandscapes();
+        // Asked once now, so that the first overlay does not wait for the portal.
+        ReduceMotion::instance();
+    });
     // The emoji table is read now, so the first ":" does not wait for it.
     // Only the table: searching reads the settings, which stay on this thread.
     QThreadPool::globalInstance()->start([] { SuggestionOffer::offeredEmoji(); });
