@@ -146,5 +146,5 @@ void Canvas::calmBehindText()
 
 QImage Canvas::result() const
 {
-    return m_picture.image().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return m_picture.argb32();
 }

@@ -30,6 +30,8 @@ public:
     // Keeps this only where `mask` is transparent.
     void erase(const Layer &mask);
     void multiply(float factor);
+    // The layer as 8-bit premultiplied ARGB.
+    QImage argb32() const;
 
 private:
     QRect m_area;
