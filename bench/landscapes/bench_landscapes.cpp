@@ -1,5 +1,6 @@
 // Times painting each landscape, light and dark, at 1440x900 and 2880x1800
-// (median of a few runs, nothing kept between them), prints what one kept
+// (median of a few runs, nothing kept between them; wall time and the
+// painting thread's CPU time, which a busy machine disturbs less), prints what one kept
 // picture weighs, and the longest the GUI thread goes without running its
 // 1 ms timer while LandscapeImages::request() paints on a worker.
 //
@@ -14,6 +15,7 @@
 #include <QGuiApplication>
 #include <QTimer>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -27,6 +29,13 @@ struct Subject
 constexpr Subject kSubjects[] = {{Landscape::SnowyForest, "snowy-forest"},
                                  {Landscape::MistyLake, "misty-lake"},
                                  {Landscape::SummerMeadow, "summer-meadow"}};
+
+double threadCpuMs()
+{
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 // The largest gap between 1 ms timer ticks while `kind` is painted through request().
 double largestStall(QGuiApplication &app, Landscape::Kind kind, const QSize &size, bool dark)
@@ -60,21 +69,24 @@ int main(int argc, char *argv[])
     if (!folder.isEmpty())
         QDir().mkpath(folder);
 
-    std::printf("%-14s %-5s %9s %13s %13s\n", "landscape", "look", "size", "median ms", "largest ms");
+    std::printf("%-14s %-5s %9s %13s %13s %13s\n", "landscape", "look", "size", "median ms", "largest ms", "median cpu ms");
     for (const QSize size : {QSize(1440, 900), QSize(2880, 1800)}) {
         for (const Subject &subject : kSubjects) {
             for (const bool dark : {false, true}) {
                 std::vector<double> ms;
+                std::vector<double> cpu;
                 QImage picture;
                 for (int run = 0; run < runs; ++run) {
                     QElapsedTimer timer;
                     timer.start();
+                    const double cpuStart = threadCpuMs();
                     picture = LandscapePicture::painted(subject.kind, size, dark);
+                    cpu.push_back(threadCpuMs() - cpuStart);
                     ms.push_back(double(timer.nsecsElapsed()) / 1e6);
                 }
                 const Figures f = figuresOf(ms);
-                std::printf("%-14s %-5s %4dx%-4d %13.1f %13.1f\n", subject.name, dark ? "dark" : "light", size.width(),
-                            size.height(), f.median, f.max);
+                std::printf("%-14s %-5s %4dx%-4d %13.1f %13.1f %13.1f\n", subject.name, dark ? "dark" : "light",
+                            size.width(), size.height(), f.median, f.max, percentile(cpu, 0.5));
                 if (!folder.isEmpty())
                     picture.save(QStringLiteral("%1/%2-%3-%4x%5.png")
                                      .arg(folder, QLatin1String(subject.name), QLatin1String(dark ? "dark" : "light"))

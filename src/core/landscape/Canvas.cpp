@@ -8,7 +8,7 @@
 Canvas::Canvas(const QSize &pixels)
     : m_sx(pixels.width() / designWidth)
     , m_sy(pixels.height() / designHeight)
-    , m_picture(QRect(QPoint(0, 0), pixels))
+    , m_picture(m_memory, QRect(QPoint(0, 0), pixels))
 {
 }
 
@@ -39,9 +39,9 @@ Layer Canvas::layerFor(const QRectF &bounds, double sigma) const
 {
     const QRect drawn = bounds.toAlignedRect() & rect();
     if (drawn.isEmpty())
-        return Layer();
+        return layer(QRect());
     const int room = int(std::ceil(3 * sigma * m_sy)) + 1;
-    return Layer(drawn.adjusted(-room, -room, room, room));
+    return layer(drawn.adjusted(-room, -room, room, room));
 }
 
 Layer Canvas::filled(const QPainterPath &path, const QBrush &brush, double sigma) const
@@ -82,34 +82,49 @@ void Canvas::paint(QPainter &painter, const Tree &tree, const Rgba &ink) const
     painter.fillPath(treePath(tree), gradient);
 }
 
-Layer Canvas::layered(const QList<Tree> &trees, const Rgba &ink) const
+namespace {
+
+struct Group
 {
-    struct Group
-    {
-        QList<const Tree *> trees;
-        QRectF bounds;
-    };
+    QList<const Tree *> trees;
+    QRectF bounds;
+};
+
+// Softest first.
+std::map<double, Group, std::greater<>> groupsOf(const Canvas &canvas, const QList<Tree> &trees)
+{
     std::map<double, Group, std::greater<>> groups;
     for (const Tree &tree : trees) {
         Group &group = groups[tree.blur];
         group.trees << &tree;
-        group.bounds |= treePath(tree).boundingRect();
+        group.bounds |= canvas.treePath(tree).boundingRect();
     }
-    QRect all;
-    for (const auto &[blur, group] : groups)
-        all |= layerFor(group.bounds, blur * 0.5).area();
+    return groups;
+}
 
-    Layer result(all);
-    for (const auto &[blur, group] : groups) {
+}
+
+Layer Canvas::layered(const QList<Tree> &trees, const Rgba &ink) const
+{
+    QRect all;
+    for (const auto &[blur, group] : groupsOf(*this, trees))
+        all |= layerFor(group.bounds, blur * 0.5).area();
+    Layer result = layer(all);
+    layered(trees, ink, result);
+    return result;
+}
+
+void Canvas::layered(const QList<Tree> &trees, const Rgba &ink, Layer &onto) const
+{
+    for (const auto &[blur, group] : groupsOf(*this, trees)) {
         Layer layer = layerFor(group.bounds, blur * 0.5);
         layer.draw(rect(), [&](QPainter &painter) {
             for (const Tree *tree : group.trees)
                 paint(painter, *tree, ink);
         });
         layer.blur(blur * 0.5 * m_sy);
-        result.over(layer);
+        onto.over(layer);
     }
-    return result;
 }
 
 Layer Canvas::hillBand(const std::function<double(double)> &line, double bottom, const Rgba &colour, double alpha,
@@ -132,7 +147,7 @@ Layer Canvas::topMask(double a0, double a1, double at1, double a2, double at2, d
                                                       0, designHeight);
     // Below `fadedAt` the mask is empty and erases nothing.
     const QRect faded(0, 0, rect().width(), int(std::ceil(fadedAt * designHeight * m_sy)) + 1);
-    Layer mask(faded & rect());
+    Layer mask = layer(faded & rect());
     mask.draw(rect(), [&](QPainter &painter) { painter.fillRect(faded, gradient); });
     return mask;
 }

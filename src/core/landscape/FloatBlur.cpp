@@ -4,7 +4,6 @@
 
 #include <QImage>
 #include <cmath>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -73,7 +72,7 @@ void boxColumns(const Pixel *in, Pixel *out, int width, int height, qsizetype st
 
 namespace FloatBlur {
 
-void blur(QImage &image, double sigma)
+void blur(QImage &image, double sigma, FloatPixel *scratch)
 {
     if (image.isNull() || sigma <= 0)
         return;
@@ -81,16 +80,17 @@ void blur(QImage &image, double sigma)
     const int width = image.width();
     const int height = image.height();
     const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(Pixel));
+    Q_ASSERT(stride == width);
     auto *pixels = reinterpret_cast<Pixel *>(image.bits());
     const Box box = boxFor(sigma);
 
-    // Columns: image → other → image → other.
-    const std::unique_ptr<Pixel[]> other(new Pixel[size_t(stride) * size_t(height)]);
+    // Columns: image → scratch → image → scratch.
+    Pixel *other = scratch;
     const std::vector<Pixel> zero(size_t(width), Pixel{0, 0, 0, 0});
     std::vector<Pixel> acc(static_cast<size_t>(width));
-    boxColumns(pixels, other.get(), width, height, stride, box, acc.data(), zero.data());
-    boxColumns(other.get(), pixels, width, height, stride, box, acc.data(), zero.data());
-    boxColumns(pixels, other.get(), width, height, stride, box, acc.data(), zero.data());
+    boxColumns(pixels, other, width, height, stride, box, acc.data(), zero.data());
+    boxColumns(other, pixels, width, height, stride, box, acc.data(), zero.data());
+    boxColumns(pixels, other, width, height, stride, box, acc.data(), zero.data());
 
     // Rows: other → padded line → line → line → image.
     const int pad = box.radius + 1;
@@ -99,7 +99,7 @@ void blur(QImage &image, double sigma)
     Pixel *a = first.data() + pad;
     Pixel *b = second.data() + pad;
     for (int y = 0; y < height; ++y) {
-        std::copy_n(other.get() + y * stride, width, a);
+        std::copy_n(other + y * stride, width, a);
         boxRow(a, b, width, box);
         boxRow(b, a, width, box);
         boxRow(a, pixels + y * stride, width, box);

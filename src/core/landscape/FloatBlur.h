@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FloatPixel.h"
+
 class QImage;
 
 // A Gaussian blur for float images (RGBA32FPx4) whose cost does not grow
@@ -7,5 +9,6 @@ class QImage;
 // end weight so the passes add up to exactly sigma's variance. Pixels
 // beyond the image count as transparent, so give the image room to spread.
 namespace FloatBlur {
-void blur(QImage &image, double sigma);
+// `scratch` holds at least width × height pixels.
+void blur(QImage &image, double sigma, FloatPixel *scratch);
 }

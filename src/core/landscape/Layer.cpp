@@ -2,6 +2,7 @@
 
 #include "FloatBlur.h"
 #include "FloatPixel.h"
+#include "LayerMemory.h"
 
 #include <QPainter>
 
@@ -25,16 +26,16 @@ void overlap(QImage &target, const QRect &targetArea, const QImage &source, cons
 
 }
 
-Layer::Layer(const QRect &area)
-    : m_area(area)
-    , m_image(area.size(), QImage::Format_RGBA32FPx4_Premultiplied)
+Layer::Layer(LayerMemory &memory, const QRect &area)
+    : m_memory(&memory)
+    , m_area(area)
+    , m_image(memory.image(area.size()))
 {
-    m_image.fill(Qt::transparent);
 }
 
 Layer Layer::stacked(const Layer &bottom, const Layer &top)
 {
-    Layer both(bottom.m_area | top.m_area);
+    Layer both(*bottom.m_memory, bottom.m_area | top.m_area);
     both.over(bottom);
     both.over(top);
     return both;
@@ -53,7 +54,8 @@ void Layer::draw(const QRect &clip, const std::function<void(QPainter &)> &draw)
 
 void Layer::blur(double sigmaPixels)
 {
-    FloatBlur::blur(m_image, sigmaPixels);
+    if (!m_image.isNull() && sigmaPixels > 0)
+        FloatBlur::blur(m_image, sigmaPixels, m_memory->scratch(size_t(m_image.width()) * size_t(m_image.height())));
 }
 
 void Layer::over(const Layer &top)

@@ -68,7 +68,7 @@ Layer lightShafts(const Canvas &canvas, const Rgba &ink, bool dark)
         all |= layer.area();
         drawn << layer;
     }
-    Layer shared(all);
+    Layer shared = canvas.layer(all);
     for (const Layer &layer : drawn)
         shared.over(layer);
     return shared;

@@ -144,7 +144,7 @@ QImage painted(const QSize &pixels, bool dark)
     }
     canvas.over(canvas.hillBand(farHills, 760, ink, dark ? 0.3 : 0.1, 6));
     canvas.over(canvas.hillBand(nearHills, 800, ink, dark ? 0.45 : 0.15, 3));
-    canvas.over(canvas.layered(groves(random, dark), ink));
+    canvas.layered(groves(random, dark), ink, canvas.picture());
 
     QPainterPath haze;
     haze.addRect(0, 600, 1440, 150);
