@@ -96,9 +96,10 @@ void TestLandscapePicture::twiceTheSizeIsTheSamePicture_data()
 {
     QTest::addColumn<Landscape::Kind>("landscape");
     QTest::addColumn<bool>("dark");
-    QTest::newRow("forest") << Landscape::SnowyForest << true;
-    QTest::newRow("lake") << Landscape::MistyLake << false;
-    QTest::newRow("meadow") << Landscape::SummerMeadow << true;
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("forest 1440x900") << Landscape::SnowyForest << true << QSize(1440, 900);
+    QTest::newRow("lake 720x450") << Landscape::MistyLake << false << kSmall;
+    QTest::newRow("meadow 720x450") << Landscape::SummerMeadow << true << kSmall;
 }
 
 // Every length, line and blur doubles: shrunk back, the big picture is the
@@ -108,8 +109,9 @@ void TestLandscapePicture::twiceTheSizeIsTheSamePicture()
 {
     QFETCH(Landscape::Kind, landscape);
     QFETCH(bool, dark);
-    const QImage small = LandscapePicture::painted(landscape, kSmall, dark);
-    const QImage shrunk = halved(LandscapePicture::painted(landscape, kSmall * 2, dark));
+    QFETCH(QSize, size);
+    const QImage small = LandscapePicture::painted(landscape, size, dark);
+    const QImage shrunk = halved(LandscapePicture::painted(landscape, size * 2, dark));
 
     qint64 total = 0;
     for (int y = 0; y < small.height(); ++y)
