@@ -6,7 +6,8 @@
 #include <map>
 
 Canvas::Canvas(const QSize &pixels)
-    : m_sx(pixels.width() / designWidth)
+    : m_memory(pixels)
+    , m_sx(pixels.width() / designWidth)
     , m_sy(pixels.height() / designHeight)
     , m_picture(m_memory, QRect(QPoint(0, 0), pixels))
 {

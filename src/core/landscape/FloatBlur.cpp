@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int kPasses = 3;
+constexpr int kStrip = FloatBlur::strip;
 
 using Pixel = FloatPixel;
 
@@ -44,11 +45,11 @@ void boxRow(const Pixel *in, Pixel *out, int count, const Box &box)
     }
 }
 
-// One pass along columns, all columns at once so rows stream through the cache.
-void boxColumns(const Pixel *in, Pixel *out, int width, int height, qsizetype stride, const Box &box, Pixel *acc,
-                const Pixel *zero)
+// One pass along columns, all `width` columns at once so rows stream through the cache.
+void boxColumns(const Pixel *in, qsizetype inStride, Pixel *out, qsizetype outStride, int width, int height,
+                const Box &box, Pixel *acc, const Pixel *zero)
 {
-    auto row = [&](int y) { return y < 0 || y >= height ? zero : in + y * stride; };
+    auto row = [&](int y) { return y < 0 || y >= height ? zero : in + y * inStride; };
     for (int x = 0; x < width; ++x)
         acc[x] = Pixel{0, 0, 0, 0};
     for (int y = 0; y <= box.radius && y < height; ++y) {
@@ -60,14 +61,13 @@ void boxColumns(const Pixel *in, Pixel *out, int width, int height, qsizetype st
         const Pixel *before = row(y - box.radius - 1);
         const Pixel *after = row(y + box.radius + 1);
         const Pixel *leaving = row(y - box.radius);
-        Pixel *target = out + y * stride;
+        Pixel *target = out + y * outStride;
         for (int x = 0; x < width; ++x) {
             target[x] = (acc[x] + box.edge * (before[x] + after[x])) * box.norm;
             acc[x] += after[x] - leaving[x];
         }
     }
 }
-
 }
 
 namespace FloatBlur {
@@ -80,26 +80,29 @@ void blur(QImage &image, double sigma, FloatPixel *scratch)
     const int width = image.width();
     const int height = image.height();
     const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(Pixel));
-    Q_ASSERT(stride == width);
     auto *pixels = reinterpret_cast<Pixel *>(image.bits());
     const Box box = boxFor(sigma);
 
-    // Columns: image → scratch → image → scratch.
-    Pixel *other = scratch;
-    const std::vector<Pixel> zero(size_t(width), Pixel{0, 0, 0, 0});
-    std::vector<Pixel> acc(static_cast<size_t>(width));
-    boxColumns(pixels, other, width, height, stride, box, acc.data(), zero.data());
-    boxColumns(other, pixels, width, height, stride, box, acc.data(), zero.data());
-    boxColumns(pixels, other, width, height, stride, box, acc.data(), zero.data());
+    // Columns in strips: image → scratch → scratch → image.
+    Pixel *first = scratch;
+    Pixel *second = scratch + qsizetype(kStrip) * height;
+    Pixel acc[kStrip];
+    const Pixel zero[kStrip] = {};
+    for (int left = 0; left < width; left += kStrip) {
+        const int strip = std::min(kStrip, width - left);
+        boxColumns(pixels + left, stride, first, kStrip, strip, height, box, acc, zero);
+        boxColumns(first, kStrip, second, kStrip, strip, height, box, acc, zero);
+        boxColumns(second, kStrip, pixels + left, stride, strip, height, box, acc, zero);
+    }
 
-    // Rows: other → padded line → line → line → image.
+    // Rows: image → padded line → line → line → image.
     const int pad = box.radius + 1;
-    std::vector<Pixel> first(size_t(width + 2 * pad), Pixel{0, 0, 0, 0});
-    std::vector<Pixel> second(first);
-    Pixel *a = first.data() + pad;
-    Pixel *b = second.data() + pad;
+    std::vector<Pixel> lineA(size_t(width + 2 * pad), Pixel{0, 0, 0, 0});
+    std::vector<Pixel> lineB(lineA);
+    Pixel *a = lineA.data() + pad;
+    Pixel *b = lineB.data() + pad;
     for (int y = 0; y < height; ++y) {
-        std::copy_n(other + y * stride, width, a);
+        std::copy_n(pixels + y * stride, width, a);
         boxRow(a, b, width, box);
         boxRow(b, a, width, box);
         boxRow(a, pixels + y * stride, width, box);

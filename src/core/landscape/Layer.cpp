@@ -55,7 +55,7 @@ void Layer::draw(const QRect &clip, const std::function<void(QPainter &)> &draw)
 void Layer::blur(double sigmaPixels)
 {
     if (!m_image.isNull() && sigmaPixels > 0)
-        FloatBlur::blur(m_image, sigmaPixels, m_memory->scratch(size_t(m_image.width()) * size_t(m_image.height())));
+        FloatBlur::blur(m_image, sigmaPixels, m_memory->scratch(FloatBlur::scratchPixels(m_image.height())));
 }
 
 void Layer::over(const Layer &top)

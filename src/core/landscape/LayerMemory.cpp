@@ -1,5 +1,7 @@
 #include "LayerMemory.h"
 
+#include <algorithm>
+
 struct LayerMemory::Pool
 {
     struct Buffer
@@ -18,8 +20,9 @@ struct LayerMemory::Lease
     size_t capacity = 0;
 };
 
-LayerMemory::LayerMemory()
-    : m_pool(std::make_shared<Pool>())
+LayerMemory::LayerMemory(const QSize &picture)
+    : m_pictureArea(size_t(std::max(0, picture.width())) * size_t(std::max(0, picture.height())))
+    , m_pool(std::make_shared<Pool>())
 {
 }
 
@@ -40,7 +43,8 @@ QImage LayerMemory::image(const QSize &size)
         lease->capacity = best->capacity;
         idle.erase(best);
     } else {
-        lease->pixels.reset(new FloatPixel[needed]);
+        lease->capacity = needed > m_pictureArea / 4 ? std::max(needed, m_pictureArea) : needed;
+        lease->pixels.reset(new FloatPixel[lease->capacity]);
     }
     QImage image(
         reinterpret_cast<uchar *>(lease->pixels.get()), size.width(), size.height(),

@@ -14,7 +14,9 @@
 class LayerMemory
 {
 public:
-    LayerMemory();
+    // Buffers for more than a quarter of `picture` pixels get room for all
+    // of them, so any large layer can take over another's.
+    explicit LayerMemory(const QSize &picture);
 
     // A transparent float image of `size` (premultiplied RGBA32FPx4).
     QImage image(const QSize &size);
@@ -24,6 +26,7 @@ public:
 private:
     struct Pool;
     struct Lease;
+    size_t m_pictureArea;
     std::shared_ptr<Pool> m_pool;
     std::vector<FloatPixel> m_scratch;
 };

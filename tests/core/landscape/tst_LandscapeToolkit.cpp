@@ -136,12 +136,12 @@ void TestLandscapeToolkit::blurKeepsMassAndVariance()
 {
     QFETCH(double, sigma);
     const int side = 2 * int(std::ceil(4 * sigma)) + 9;
-    LayerMemory memory;
+    LayerMemory memory(QSize(side, side));
     QImage image = memory.image(QSize(side, side));
     const int centre = side / 2;
     reinterpret_cast<FloatPixel *>(image.scanLine(centre))[centre] = FloatPixel{1, 1, 1, 1};
 
-    FloatBlur::blur(image, sigma, memory.scratch(size_t(side) * size_t(side)));
+    FloatBlur::blur(image, sigma, memory.scratch(FloatBlur::scratchPixels(side)));
 
     double mass = 0, varianceX = 0, varianceY = 0;
     for (int y = 0; y < side; ++y) {
