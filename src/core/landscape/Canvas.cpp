@@ -53,6 +53,13 @@ Layer Canvas::filled(const QPainterPath &path, const QBrush &brush, double sigma
     return layer;
 }
 
+Layer Canvas::ellipse(const QRectF &box, const Rgba &colour, double sigma) const
+{
+    QPainterPath path;
+    path.addEllipse(box);
+    return filled(design().map(path), colour.toColor(), sigma);
+}
+
 QLinearGradient Canvas::verticalGradient(const QList<GradientStop> &stops, double top, double bottom) const
 {
     QLinearGradient gradient(0, top * m_sy, 0, bottom * m_sy);
@@ -155,9 +162,7 @@ Layer Canvas::topMask(double a0, double a1, double at1, double a2, double at2, d
 
 void Canvas::calmBehindText()
 {
-    QPainterPath ellipse;
-    ellipse.addEllipse(QRectF(220, 40, 1000, 560));
-    erase(filled(design().map(ellipse), QColor::fromRgbF(0.5, 0.5, 0.5, 0.5), 60));
+    erase(ellipse(QRectF(220, 40, 1000, 560), Rgba{0.5f, 0.5f, 0.5f, 0.5f}, 60));
 }
 
 QImage Canvas::result() const

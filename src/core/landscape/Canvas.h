@@ -52,6 +52,8 @@ public:
     Layer layerFor(const QRectF &bounds, double sigma) const;
     // `path` (pixels) filled with `brush`, blurred by σ `sigma`.
     Layer filled(const QPainterPath &path, const QBrush &brush, double sigma) const;
+    // The ellipse in `box` (design units) filled with `colour`, blurred by σ `sigma`.
+    Layer ellipse(const QRectF &box, const Rgba &colour, double sigma) const;
     // A vertical gradient from design y `top` to `bottom`, extended beyond both.
     QLinearGradient verticalGradient(const QList<GradientStop> &stops, double top, double bottom) const;
 
