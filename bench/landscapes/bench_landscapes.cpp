@@ -1,5 +1,7 @@
 // Times painting each landscape, light and dark, at 1440x900 and 2880x1800
-// (median of a few runs, nothing kept between them), prints what one kept
+// (median of a few runs, nothing kept between them; wall time, the painting
+// thread's CPU time, which a busy machine disturbs less, and its page
+// faults: memory touched for the first time), prints what one kept
 // picture weighs, and the longest the GUI thread goes without running its
 // 1 ms timer while LandscapeImages::request() paints on a worker.
 //
@@ -14,6 +16,8 @@
 #include <QGuiApplication>
 #include <QTimer>
 #include <cstdio>
+#include <ctime>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -27,6 +31,20 @@ struct Subject
 constexpr Subject kSubjects[] = {{Landscape::SnowyForest, "snowy-forest"},
                                  {Landscape::MistyLake, "misty-lake"},
                                  {Landscape::SummerMeadow, "summer-meadow"}};
+
+double threadCpuMs()
+{
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+double threadPageFaults()
+{
+    rusage usage;
+    getrusage(RUSAGE_THREAD, &usage);
+    return double(usage.ru_minflt);
+}
 
 // The largest gap between 1 ms timer ticks while `kind` is painted through request().
 double largestStall(QGuiApplication &app, Landscape::Kind kind, const QSize &size, bool dark)
@@ -60,21 +78,27 @@ int main(int argc, char *argv[])
     if (!folder.isEmpty())
         QDir().mkpath(folder);
 
-    std::printf("%-14s %-5s %9s %13s %13s\n", "landscape", "look", "size", "median ms", "largest ms");
+    std::printf("%-14s %-5s %9s %13s %13s %13s %13s\n", "landscape", "look", "size", "median ms", "largest ms", "median cpu ms", "page faults");
     for (const QSize size : {QSize(1440, 900), QSize(2880, 1800)}) {
         for (const Subject &subject : kSubjects) {
             for (const bool dark : {false, true}) {
                 std::vector<double> ms;
+                std::vector<double> cpu;
+                std::vector<double> faults;
                 QImage picture;
                 for (int run = 0; run < runs; ++run) {
                     QElapsedTimer timer;
                     timer.start();
+                    const double cpuStart = threadCpuMs();
+                    const double faultsStart = threadPageFaults();
                     picture = LandscapePicture::painted(subject.kind, size, dark);
+                    cpu.push_back(threadCpuMs() - cpuStart);
+                    faults.push_back(threadPageFaults() - faultsStart);
                     ms.push_back(double(timer.nsecsElapsed()) / 1e6);
                 }
                 const Figures f = figuresOf(ms);
-                std::printf("%-14s %-5s %4dx%-4d %13.1f %13.1f\n", subject.name, dark ? "dark" : "light", size.width(),
-                            size.height(), f.median, f.max);
+                std::printf("%-14s %-5s %4dx%-4d %13.1f %13.1f %13.1f %13.0f\n", subject.name, dark ? "dark" : "light",
+                            size.width(), size.height(), f.median, f.max, percentile(cpu, 0.5), percentile(faults, 0.5));
                 if (!folder.isEmpty())
                     picture.save(QStringLiteral("%1/%2-%3-%4x%5.png")
                                      .arg(folder, QLatin1String(subject.name), QLatin1String(dark ? "dark" : "light"))

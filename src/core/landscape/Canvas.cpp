@@ -6,9 +6,10 @@
 #include <map>
 
 Canvas::Canvas(const QSize &pixels)
-    : m_sx(pixels.width() / designWidth)
+    : m_memory(pixels)
+    , m_sx(pixels.width() / designWidth)
     , m_sy(pixels.height() / designHeight)
-    , m_picture(QRect(QPoint(0, 0), pixels))
+    , m_picture(m_memory, QRect(QPoint(0, 0), pixels))
 {
 }
 
@@ -39,9 +40,9 @@ Layer Canvas::layerFor(const QRectF &bounds, double sigma) const
 {
     const QRect drawn = bounds.toAlignedRect() & rect();
     if (drawn.isEmpty())
-        return Layer();
+        return layer(QRect());
     const int room = int(std::ceil(3 * sigma * m_sy)) + 1;
-    return Layer(drawn.adjusted(-room, -room, room, room));
+    return layer(drawn.adjusted(-room, -room, room, room));
 }
 
 Layer Canvas::filled(const QPainterPath &path, const QBrush &brush, double sigma) const
@@ -50,6 +51,13 @@ Layer Canvas::filled(const QPainterPath &path, const QBrush &brush, double sigma
     layer.draw(rect(), [&](QPainter &painter) { painter.fillPath(path, brush); });
     layer.blur(sigma * m_sy);
     return layer;
+}
+
+Layer Canvas::ellipse(const QRectF &box, const Rgba &colour, double sigma) const
+{
+    QPainterPath path;
+    path.addEllipse(box);
+    return filled(design().map(path), colour.toColor(), sigma);
 }
 
 QLinearGradient Canvas::verticalGradient(const QList<GradientStop> &stops, double top, double bottom) const
@@ -82,34 +90,49 @@ void Canvas::paint(QPainter &painter, const Tree &tree, const Rgba &ink) const
     painter.fillPath(treePath(tree), gradient);
 }
 
-Layer Canvas::layered(const QList<Tree> &trees, const Rgba &ink) const
+namespace {
+
+struct Group
 {
-    struct Group
-    {
-        QList<const Tree *> trees;
-        QRectF bounds;
-    };
+    QList<const Tree *> trees;
+    QRectF bounds;
+};
+
+// Softest first.
+std::map<double, Group, std::greater<>> groupsOf(const Canvas &canvas, const QList<Tree> &trees)
+{
     std::map<double, Group, std::greater<>> groups;
     for (const Tree &tree : trees) {
         Group &group = groups[tree.blur];
         group.trees << &tree;
-        group.bounds |= treePath(tree).boundingRect();
+        group.bounds |= canvas.treePath(tree).boundingRect();
     }
-    QRect all;
-    for (const auto &[blur, group] : groups)
-        all |= layerFor(group.bounds, blur * 0.5).area();
+    return groups;
+}
 
-    Layer result(all);
-    for (const auto &[blur, group] : groups) {
+}
+
+Layer Canvas::layered(const QList<Tree> &trees, const Rgba &ink) const
+{
+    QRect all;
+    for (const auto &[blur, group] : groupsOf(*this, trees))
+        all |= layerFor(group.bounds, blur * 0.5).area();
+    Layer result = layer(all);
+    layered(trees, ink, result);
+    return result;
+}
+
+void Canvas::layered(const QList<Tree> &trees, const Rgba &ink, Layer &onto) const
+{
+    for (const auto &[blur, group] : groupsOf(*this, trees)) {
         Layer layer = layerFor(group.bounds, blur * 0.5);
         layer.draw(rect(), [&](QPainter &painter) {
             for (const Tree *tree : group.trees)
                 paint(painter, *tree, ink);
         });
         layer.blur(blur * 0.5 * m_sy);
-        result.over(layer);
+        onto.over(layer);
     }
-    return result;
 }
 
 Layer Canvas::hillBand(const std::function<double(double)> &line, double bottom, const Rgba &colour, double alpha,
@@ -132,19 +155,17 @@ Layer Canvas::topMask(double a0, double a1, double at1, double a2, double at2, d
                                                       0, designHeight);
     // Below `fadedAt` the mask is empty and erases nothing.
     const QRect faded(0, 0, rect().width(), int(std::ceil(fadedAt * designHeight * m_sy)) + 1);
-    Layer mask(faded & rect());
+    Layer mask = layer(faded & rect());
     mask.draw(rect(), [&](QPainter &painter) { painter.fillRect(faded, gradient); });
     return mask;
 }
 
 void Canvas::calmBehindText()
 {
-    QPainterPath ellipse;
-    ellipse.addEllipse(QRectF(220, 40, 1000, 560));
-    erase(filled(design().map(ellipse), QColor::fromRgbF(0.5, 0.5, 0.5, 0.5), 60));
+    erase(ellipse(QRectF(220, 40, 1000, 560), Rgba{0.5f, 0.5f, 0.5f, 0.5f}, 60));
 }
 
 QImage Canvas::result() const
 {
-    return m_picture.image().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return m_picture.argb32();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Layer.h"
+#include "LayerMemory.h"
 #include "Tree.h"
 #include "core/moods/Palette.h"
 
@@ -36,6 +37,8 @@ public:
     double sx() const { return m_sx; }
     double sy() const { return m_sy; }
     QRect rect() const { return m_picture.area(); }
+    // An empty layer over `area` in pixels.
+    Layer layer(const QRect &area) const { return Layer(m_memory, area); }
     QTransform design() const { return QTransform::fromScale(m_sx, m_sy); }
 
     // from, from + by, … and finally `to` (by is negative to count down).
@@ -49,6 +52,8 @@ public:
     Layer layerFor(const QRectF &bounds, double sigma) const;
     // `path` (pixels) filled with `brush`, blurred by σ `sigma`.
     Layer filled(const QPainterPath &path, const QBrush &brush, double sigma) const;
+    // The ellipse in `box` (design units) filled with `colour`, blurred by σ `sigma`.
+    Layer ellipse(const QRectF &box, const Rgba &colour, double sigma) const;
     // A vertical gradient from design y `top` to `bottom`, extended beyond both.
     QLinearGradient verticalGradient(const QList<GradientStop> &stops, double top, double bottom) const;
 
@@ -59,6 +64,10 @@ public:
     // Trees grouped by softness, softest group first, each group blurred
     // and composited over the ones before.
     Layer layered(const QList<Tree> &trees, const Rgba &ink) const;
+    // The same composited straight onto `onto`: source-over is associative,
+    // so this equals compositing the layered trees over it, without
+    // another layer the size of the forest.
+    void layered(const QList<Tree> &trees, const Rgba &ink, Layer &onto) const;
     // The area under `line` down to `bottom`, as a blurred band.
     Layer hillBand(const std::function<double(double)> &line, double bottom, const Rgba &colour, double alpha,
                    double blur) const;
@@ -67,7 +76,7 @@ public:
     Layer topMask(double a0, double a1, double at1, double a2, double at2, double fadedAt) const;
 
     // The picture so far, and the steps that change it.
-    const Layer &picture() const { return m_picture; }
+    Layer &picture() { return m_picture; }
     void over(const Layer &layer) { m_picture.over(layer); }
     void erase(const Layer &mask) { m_picture.erase(mask); }
     // Every picture's last step: a soft calm area behind the text.
@@ -76,6 +85,8 @@ public:
     QImage result() const;
 
 private:
+    // Declared first so it goes last; pooled pixels are no part of the picture, hence mutable.
+    mutable LayerMemory m_memory;
     double m_sx;
     double m_sy;
     Layer m_picture;

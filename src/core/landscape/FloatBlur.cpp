@@ -1,13 +1,17 @@
 #include "FloatBlur.h"
 
+#include "FloatPixel.h"
+
 #include <QImage>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 namespace {
 
 constexpr int kPasses = 3;
+constexpr int kStrip = FloatBlur::strip;
+
+using Pixel = FloatPixel;
 
 // One extended box: every value within `radius` weighs 1, the two just
 // beyond weigh `edge`, all divided by `norm`.
@@ -27,79 +31,82 @@ Box boxFor(double sigma)
     return {radius, float(edge), float(1 / (2 * radius + 1 + 2 * edge))};
 }
 
-// Blurs `count` pixels spaced `stride` floats apart along one row; `line`
-// is scratch space for count + 2 × (radius + 1) pixels.
-void boxRow(float *pixels, int count, const Box &box, std::vector<float> &line)
+// One pass along a row: `in` and `out` hold `count` pixels with `pad`
+// transparent ones before and after.
+void boxRow(const Pixel *in, Pixel *out, int count, const Box &box)
 {
     const int pad = box.radius + 1;
-    line.assign(size_t(count + 2 * pad) * 4, 0.0f);
-    std::memcpy(line.data() + pad * 4, pixels, size_t(count) * 4 * sizeof(float));
-    const float *in = line.data() + pad * 4;   // in[-pad … count + pad) is addressable
-    float acc[4] = {0, 0, 0, 0};
+    Pixel acc = {0, 0, 0, 0};
     for (int j = -box.radius; j <= box.radius; ++j)
-        for (int c = 0; c < 4; ++c)
-            acc[c] += in[j * 4 + c];
+        acc += in[j];
     for (int i = 0; i < count; ++i) {
-        const float *before = in + (i - pad) * 4;
-        const float *after = in + (i + pad) * 4;
-        const float *leaving = in + (i - box.radius) * 4;
-        for (int c = 0; c < 4; ++c) {
-            pixels[i * 4 + c] = (acc[c] + box.edge * (before[c] + after[c])) * box.norm;
-            acc[c] += after[c] - leaving[c];
-        }
+        out[i] = (acc + box.edge * (in[i - pad] + in[i + pad])) * box.norm;
+        acc += in[i + pad] - in[i - box.radius];
     }
 }
 
-// The same along columns, all columns at once so rows stream through the cache.
-void boxColumns(const float *in, float *out, int width, int height, qsizetype stride, const Box &box,
-                std::vector<float> &acc, const std::vector<float> &zero)
+// One pass along columns, all `width` columns at once so rows stream through the cache.
+void boxColumns(const Pixel *in, qsizetype inStride, Pixel *out, qsizetype outStride, int width, int height,
+                const Box &box, Pixel *acc, const Pixel *zero)
 {
-    const int n = width * 4;
-    auto row = [&](int y) { return y < 0 || y >= height ? zero.data() : in + y * stride; };
-    acc.assign(size_t(n), 0.0f);
+    auto row = [&](int y) { return y < 0 || y >= height ? zero : in + y * inStride; };
+    for (int x = 0; x < width; ++x)
+        acc[x] = Pixel{0, 0, 0, 0};
     for (int y = 0; y <= box.radius && y < height; ++y) {
-        const float *r = row(y);
-        for (int k = 0; k < n; ++k)
-            acc[k] += r[k];
+        const Pixel *r = row(y);
+        for (int x = 0; x < width; ++x)
+            acc[x] += r[x];
     }
     for (int y = 0; y < height; ++y) {
-        const float *before = row(y - box.radius - 1);
-        const float *after = row(y + box.radius + 1);
-        const float *leaving = row(y - box.radius);
-        float *target = out + y * stride;
-        for (int k = 0; k < n; ++k) {
-            target[k] = (acc[k] + box.edge * (before[k] + after[k])) * box.norm;
-            acc[k] += after[k] - leaving[k];
+        const Pixel *before = row(y - box.radius - 1);
+        const Pixel *after = row(y + box.radius + 1);
+        const Pixel *leaving = row(y - box.radius);
+        Pixel *target = out + y * outStride;
+        for (int x = 0; x < width; ++x) {
+            target[x] = (acc[x] + box.edge * (before[x] + after[x])) * box.norm;
+            acc[x] += after[x] - leaving[x];
         }
     }
 }
-
 }
 
 namespace FloatBlur {
 
-void blur(QImage &image, double sigma)
+void blur(QImage &image, double sigma, FloatPixel *scratch)
 {
     if (image.isNull() || sigma <= 0)
         return;
     Q_ASSERT(image.depth() == 128);
-    const Box box = boxFor(sigma);
     const int width = image.width();
     const int height = image.height();
-    const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(float));
-    float *pixels = reinterpret_cast<float *>(image.bits());
+    const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(Pixel));
+    auto *pixels = reinterpret_cast<Pixel *>(image.bits());
+    const Box box = boxFor(sigma);
 
-    std::vector<float> scratch;
-    for (int y = 0; y < height; ++y)
-        for (int pass = 0; pass < kPasses; ++pass)
-            boxRow(pixels + y * stride, width, box, scratch);
+    // Columns in strips: image → scratch → scratch → image.
+    Pixel *first = scratch;
+    Pixel *second = scratch + qsizetype(kStrip) * height;
+    Pixel acc[kStrip];
+    const Pixel zero[kStrip] = {};
+    for (int left = 0; left < width; left += kStrip) {
+        const int strip = std::min(kStrip, width - left);
+        boxColumns(pixels + left, stride, first, kStrip, strip, height, box, acc, zero);
+        boxColumns(first, kStrip, second, kStrip, strip, height, box, acc, zero);
+        boxColumns(second, kStrip, pixels + left, stride, strip, height, box, acc, zero);
+    }
 
-    std::vector<float> other(size_t(stride) * size_t(height));
-    const std::vector<float> zero(size_t(width) * 4, 0.0f);
-    boxColumns(pixels, other.data(), width, height, stride, box, scratch, zero);
-    boxColumns(other.data(), pixels, width, height, stride, box, scratch, zero);
-    boxColumns(pixels, other.data(), width, height, stride, box, scratch, zero);
-    std::memcpy(pixels, other.data(), other.size() * sizeof(float));
+    // Rows: image → padded line → line → line → image.
+    const int pad = box.radius + 1;
+    std::vector<Pixel> lineA(size_t(width + 2 * pad), Pixel{0, 0, 0, 0});
+    std::vector<Pixel> lineB(lineA);
+    Pixel *a = lineA.data() + pad;
+    Pixel *b = lineB.data() + pad;
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(pixels + y * stride, width, a);
+        boxRow(a, b, width, box);
+        boxRow(b, a, width, box);
+        boxRow(a, pixels + y * stride, width, box);
+    }
 }
 
 }

@@ -1,39 +1,41 @@
 #include "Layer.h"
 
 #include "FloatBlur.h"
+#include "FloatPixel.h"
+#include "LayerMemory.h"
 
 #include <QPainter>
 
 namespace {
 
-// Calls `each(target, source, floats)` for every row where both layers overlap.
+// Calls `each(target, source)` for every pixel where both layers overlap.
 template<typename Each>
-void overlapRows(QImage &target, const QRect &targetArea, const QImage &source, const QRect &sourceArea, Each each)
+void overlap(QImage &target, const QRect &targetArea, const QImage &source, const QRect &sourceArea, Each each)
 {
     const QRect shared = targetArea & sourceArea;
     if (shared.isEmpty())
         return;
-    const int floats = shared.width() * 4;
     for (int y = shared.top(); y <= shared.bottom(); ++y) {
-        auto *t = reinterpret_cast<float *>(target.scanLine(y - targetArea.top())) + (shared.left() - targetArea.left()) * 4;
-        auto *s = reinterpret_cast<const float *>(source.constScanLine(y - sourceArea.top()))
-                  + (shared.left() - sourceArea.left()) * 4;
-        each(t, s, floats);
+        auto *t = reinterpret_cast<FloatPixel *>(target.scanLine(y - targetArea.top())) + (shared.left() - targetArea.left());
+        auto *s = reinterpret_cast<const FloatPixel *>(source.constScanLine(y - sourceArea.top()))
+                  + (shared.left() - sourceArea.left());
+        for (int x = 0; x < shared.width(); ++x)
+            each(t[x], s[x]);
     }
 }
 
 }
 
-Layer::Layer(const QRect &area)
-    : m_area(area)
-    , m_image(area.size(), QImage::Format_RGBA32FPx4_Premultiplied)
+Layer::Layer(LayerMemory &memory, const QRect &area)
+    : m_memory(&memory)
+    , m_area(area)
+    , m_image(memory.image(area.size()))
 {
-    m_image.fill(Qt::transparent);
 }
 
 Layer Layer::stacked(const Layer &bottom, const Layer &top)
 {
-    Layer both(bottom.m_area | top.m_area);
+    Layer both(*bottom.m_memory, bottom.m_area | top.m_area);
     both.over(bottom);
     both.over(top);
     return both;
@@ -52,36 +54,46 @@ void Layer::draw(const QRect &clip, const std::function<void(QPainter &)> &draw)
 
 void Layer::blur(double sigmaPixels)
 {
-    FloatBlur::blur(m_image, sigmaPixels);
+    if (!m_image.isNull() && sigmaPixels > 0)
+        FloatBlur::blur(m_image, sigmaPixels, m_memory->scratch(FloatBlur::scratchPixels(m_image.height())));
 }
 
 void Layer::over(const Layer &top)
 {
-    overlapRows(m_image, m_area, top.m_image, top.m_area, [](float *t, const float *s, int floats) {
-        for (int k = 0; k < floats; k += 4) {
-            const float keep = 1 - s[k + 3];
-            for (int c = 0; c < 4; ++c)
-                t[k + c] = s[k + c] + t[k + c] * keep;
-        }
-    });
+    overlap(m_image, m_area, top.m_image, top.m_area, [](FloatPixel &t, const FloatPixel &s) { t = s + t * (1 - s[3]); });
 }
 
 void Layer::erase(const Layer &mask)
 {
-    overlapRows(m_image, m_area, mask.m_image, mask.m_area, [](float *t, const float *s, int floats) {
-        for (int k = 0; k < floats; k += 4) {
-            const float keep = 1 - s[k + 3];
-            for (int c = 0; c < 4; ++c)
-                t[k + c] *= keep;
-        }
-    });
+    overlap(m_image, m_area, mask.m_image, mask.m_area, [](FloatPixel &t, const FloatPixel &s) { t *= 1 - s[3]; });
 }
 
 void Layer::multiply(float factor)
 {
     for (int y = 0; y < m_image.height(); ++y) {
-        auto *line = reinterpret_cast<float *>(m_image.scanLine(y));
-        for (int k = 0; k < m_image.width() * 4; ++k)
-            line[k] *= factor;
+        auto *line = reinterpret_cast<FloatPixel *>(m_image.scanLine(y));
+        for (int x = 0; x < m_image.width(); ++x)
+            line[x] *= factor;
     }
+}
+
+QImage Layer::argb32() const
+{
+    typedef int Channels __attribute__((vector_size(16)));
+    QImage result(m_image.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < m_image.height(); ++y) {
+        const auto *in = reinterpret_cast<const FloatPixel *>(m_image.constScanLine(y));
+        auto *out = reinterpret_cast<QRgb *>(result.scanLine(y));
+        for (int x = 0; x < m_image.width(); ++x) {
+            // Blurs leave tiny negative values and rounding can lift a colour above its alpha.
+            const FloatPixel p = in[x];
+            const float a = p[3] < 0 ? 0 : p[3] > 1 ? 1 : p[3];
+            const FloatPixel alpha = {a, a, a, a};
+            FloatPixel clamped = p > alpha ? alpha : p;
+            clamped = clamped < 0 ? FloatPixel{0, 0, 0, 0} : clamped;
+            const Channels c = __builtin_convertvector(clamped * 255.0f + 0.5f, Channels);
+            out[x] = qRgba(c[0], c[1], c[2], c[3]);
+        }
+    }
+    return result;
 }

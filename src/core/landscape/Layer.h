@@ -4,17 +4,18 @@
 #include <QRect>
 #include <functional>
 
+class LayerMemory;
 class QPainter;
 
 // A float bitmap (premultiplied RGBA32FPx4) covering only `area` of a
 // picture, in the picture's pixels. The area may reach past the picture's
 // edges: drawing is clipped to the picture, but a blur needs room to spread
-// into, or it would fold light back from the rim.
+// into, or it would fold light back from the rim. Its pixels come from the
+// picture's LayerMemory, which must outlive it.
 class Layer
 {
 public:
-    Layer() = default;
-    explicit Layer(const QRect &area);
+    Layer(LayerMemory &memory, const QRect &area);
 
     // A layer covering both, with `top` composited over `bottom`.
     static Layer stacked(const Layer &bottom, const Layer &top);
@@ -30,8 +31,11 @@ public:
     // Keeps this only where `mask` is transparent.
     void erase(const Layer &mask);
     void multiply(float factor);
+    // The layer as 8-bit premultiplied ARGB.
+    QImage argb32() const;
 
 private:
+    LayerMemory *m_memory = nullptr;
     QRect m_area;
     QImage m_image;
 };

@@ -68,7 +68,7 @@ Layer lightShafts(const Canvas &canvas, const Rgba &ink, bool dark)
         all |= layer.area();
         drawn << layer;
     }
-    Layer shared(all);
+    Layer shared = canvas.layer(all);
     for (const Layer &layer : drawn)
         shared.over(layer);
     return shared;
@@ -151,11 +151,8 @@ QImage painted(const QSize &pixels, bool dark)
     const Rgba ink = dark ? Rgba{0.025f, 0.035f, 0.05f} : Rgba{0.33f, 0.38f, 0.44f};
     const QTransform design = canvas.design();
 
-    if (dark) {
-        QPainterPath glow;
-        glow.addEllipse(QRectF(-180, 380, 1800, 360));
-        canvas.over(canvas.filled(design.map(glow), Rgba{0.19f, 0.22f, 0.27f, 0.6f}.toColor(), 45));
-    }
+    if (dark)
+        canvas.over(canvas.ellipse(QRectF(-180, 380, 1800, 360), Rgba{0.19f, 0.22f, 0.27f, 0.6f}, 45));
     canvas.over(lightShafts(canvas, ink, dark));
     canvas.over(canvas.hillBand(farHills, kWaterline, ink, dark ? 0.3 : 0.1, 6));
     canvas.over(canvas.hillBand(nearHills, kWaterline, ink, dark ? 0.42 : 0.16, 3));

@@ -101,10 +101,10 @@ QImage painted(const QSize &pixels, bool dark)
     ParkMiller random(11);
     const Rgba ink = dark ? Rgba{0.02f, 0.03f, 0.055f} : Rgba{0.39f, 0.44f, 0.5f};
 
-    const Layer trees = canvas.layered(forest(random, dark), ink);
+    const QList<Tree> trees = forest(random, dark);
     if (dark)
         canvas.over(canvas.filled(canvas.design().map(haze()), Rgba{0.2f, 0.235f, 0.31f, 0.55f}.toColor(), 35));
-    canvas.over(trees);
+    canvas.layered(trees, ink, canvas.picture());
     canvas.erase(canvas.topMask(0.97, 0.7, 0.3, 0.25, 0.55, 0.75));
 
     const QList<GradientStop> snow =

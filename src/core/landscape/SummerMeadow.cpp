@@ -137,14 +137,11 @@ QImage painted(const QSize &pixels, bool dark)
     const Palette::Sky sky = *Mood::sun().palette(dark ? Appearance::DarkAqua : Appearance::Aqua).sky;
     const Rgba horizon = Canvas::between(sky.top, sky.bottom, 0.7f);
 
-    if (dark) {
-        QPainterPath glow;
-        glow.addEllipse(QRectF(500, 380, 1300, 420));
-        canvas.over(canvas.filled(canvas.design().map(glow), Rgba{0.85f, 0.52f, 0.24f, 0.45f}.toColor(), 55));
-    }
+    if (dark)
+        canvas.over(canvas.ellipse(QRectF(500, 380, 1300, 420), Rgba{0.85f, 0.52f, 0.24f, 0.45f}, 55));
     canvas.over(canvas.hillBand(farHills, 760, ink, dark ? 0.3 : 0.1, 6));
     canvas.over(canvas.hillBand(nearHills, 800, ink, dark ? 0.45 : 0.15, 3));
-    canvas.over(canvas.layered(groves(random, dark), ink));
+    canvas.layered(groves(random, dark), ink, canvas.picture());
 
     QPainterPath haze;
     haze.addRect(0, 600, 1440, 150);

@@ -21,7 +21,8 @@ std::optional<QImage> image(Landscape::Kind landscape, const QSize &size, bool d
 // A kept picture, never rendering.
 std::optional<QImage> cached(Landscape::Kind landscape, const QSize &size, bool dark);
 // Renders on a worker thread; `done` runs on `context`'s thread unless
-// `context` is gone by then. A kept picture arrives at once.
+// `context` is gone by then. A kept picture arrives at once; a picture for
+// an empty size never arrives.
 void request(Landscape::Kind landscape, const QSize &size, bool dark, QObject *context,
              std::function<void(const QImage &picture)> done);
 
