@@ -90,6 +90,7 @@ private Q_SLOTS:
     void writingLineClamped_data();
     void writingLineClamped();
     void pulseRepaintsOnlyTheCaret();
+    void fadedTextIsDrawnOnlyWhenItChanged();
 
 private:
     void type(const QString &text) { QTest::keyClicks(m_host->view, text); }
@@ -639,6 +640,30 @@ void TestFocusTextView::lineSeparatorsNeverEnter()
     }
     QCOMPARE(view->text(), QStringLiteral("eins\nzwei\ndrei\nvier"));
     QCOMPARE(view->document()->blockCount(), 4);
+}
+
+void TestFocusTextView::fadedTextIsDrawnOnlyWhenItChanged()
+{
+    FocusTextView *view = m_host->view;
+    view->setFadeStops({{0, Qt::transparent}, {0.3, Qt::black}, {1, Qt::black}});
+    view->loadText(QStringLiteral("Ein Absatz.\n\nNoch einer, der bleibt."), 0);
+    view->viewport()->repaint();
+    const QImage before = view->viewport()->grab().toImage();
+    // A scene beneath repaints the view: the text's picture is laid down again.
+    const int draws = view->textDraws();
+    view->viewport()->repaint();
+    view->viewport()->repaint(QRect(0, 0, 50, 50));
+    QCOMPARE(view->textDraws(), draws);
+    QCOMPARE(view->viewport()->grab().toImage(), before);
+    // An edit, a scroll, a new fade: drawn again.
+    type(QStringLiteral("x"));
+    view->viewport()->repaint();
+    QVERIFY(view->textDraws() > draws);
+    QVERIFY(view->viewport()->grab().toImage() != before);
+    const int typed = view->textDraws();
+    view->setFadeStops({{0, Qt::black}, {1, Qt::transparent}});
+    view->viewport()->repaint();
+    QVERIFY(view->textDraws() > typed);
 }
 
 QTEST_MAIN(TestFocusTextView)

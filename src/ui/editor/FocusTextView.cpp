@@ -76,6 +76,11 @@ FocusTextView::FocusTextView(QWidget *parent)
     });
     layout->setPreparation([this](const QTextBlock &block) { m_styling.prepare(block); });
     document()->setDocumentLayout(layout);
+    // What the layout repaints is stale in the faded text's picture.
+    connect(layout, &QAbstractTextDocumentLayout::update, this, [this](const QRectF &rect) {
+        m_fadedText.invalidate(rect.translated(0, -verticalScrollBar()->value()).toAlignedRect().intersected(viewport()->rect()));
+    });
+    connect(layout, &QAbstractTextDocumentLayout::updateBlock, this, [this] { m_fadedText.invalidateAll(); });
     // A paragraph above the view that gets its real height must not move
     // what the view shows.
     connect(layout, &WritingLayout::heightCorrected, this, [this](qreal top, qreal estimated, qreal height) {
@@ -114,7 +119,9 @@ FocusTextView::FocusTextView(QWidget *parent)
     connect(document(), &QTextDocument::contentsChange, this, &FocusTextView::onContentsChange);
     connect(this, &QTextEdit::cursorPositionChanged, this, &FocusTextView::onCursorMoved);
     connect(this, &QTextEdit::selectionChanged, this, &FocusTextView::onCursorMoved);
+    connect(this, &QTextEdit::selectionChanged, this, [this] { m_fadedText.invalidateAll(); });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        m_fadedText.invalidateAll();
         if (!m_caret->isHidden())
             updateCaret();
     });
@@ -258,54 +265,30 @@ void FocusTextView::setHorizontalInset(qreal inset)
 void FocusTextView::setSelectionColor(const QColor &color)
 {
     m_selectionColor = color;
+    m_fadedText.invalidateAll();
     viewport()->update();
 }
 
 void FocusTextView::setFadeStops(const QGradientStops &stops)
 {
-    m_fadeStops = stops;
+    m_fadedText.setStops(stops);
     viewport()->update();
 }
 
 void FocusTextView::paintEvent(QPaintEvent *event)
 {
-    if (m_fadeStops.isEmpty()) {
+    if (m_fadedText.stops().isEmpty()) {
         QTextEdit::paintEvent(event);
         return;
     }
-    // Draw the text into a layer, fade the layer, then lay it on the view:
-    // only the repainted rectangle, so typing stays cheap.
-    const QRect area = event->rect();
-    const qreal dpr = viewport()->devicePixelRatioF();
-    QImage layer(area.size() * dpr, QImage::Format_ARGB32_Premultiplied);
-    layer.setDevicePixelRatio(dpr);
-    layer.fill(Qt::transparent);
-    {
-        QPainter painter(&layer);
-        painter.translate(-area.topLeft());
-        paintText(painter, area);
-        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        const qreal height = viewport()->height();
-        QLinearGradient fade(0, 0, 0, height);
-        fade.setStops(m_fadeStops);
-        // Between two opaque stops (and beyond an opaque end) the fade
-        // changes nothing: only the bands that fade are filled.
-        QGradientStops stops = m_fadeStops;
-        stops.prepend({0, m_fadeStops.first().second});
-        stops.append({1, m_fadeStops.last().second});
-        for (qsizetype i = 0; i + 1 < stops.size(); ++i) {
-            if (stops[i].second.alpha() == 255 && stops[i + 1].second.alpha() == 255)
-                continue;
-            const QRectF band(area.left(), stops[i].first * height, area.width(),
-                              (stops[i + 1].first - stops[i].first) * height);
-            painter.fillRect(band.intersected(QRectF(area)), fade);
-        }
-    }
-    QPainter(viewport()).drawImage(area.topLeft(), layer);
+    QPainter painter(viewport());
+    m_fadedText.paint(painter, event->rect(), viewport()->size(), viewport()->devicePixelRatioF(),
+                      [this](QPainter &layer, const QRect &area) { paintText(layer, area); });
 }
 
 void FocusTextView::paintText(QPainter &painter, const QRect &area)
 {
+    ++m_textDraws;
     // The caller goes on painting in viewport coordinates (the fade).
     painter.save();
     const int scrolled = verticalScrollBar()->value();
@@ -363,6 +346,7 @@ void FocusTextView::restyle()
     m_styling.restyleAll(selectionRange());
 
     setCurrentCharFormat(QTextCharFormat());
+    m_fadedText.invalidateAll();
     viewport()->update();
     updateCaret();
 }
@@ -864,8 +848,24 @@ void FocusTextView::focusOutEvent(QFocusEvent *event)
     updateCaret();
 }
 
+void FocusTextView::changeEvent(QEvent *event)
+{
+    // Colours and fonts of the text, and the selection's inactive colours.
+    switch (event->type()) {
+    case QEvent::PaletteChange:
+    case QEvent::FontChange:
+    case QEvent::ActivationChange:
+        m_fadedText.invalidateAll();
+        break;
+    default:
+        break;
+    }
+    QTextEdit::changeEvent(event);
+}
+
 void FocusTextView::resizeEvent(QResizeEvent *event)
 {
+    m_fadedText.invalidateAll();
     QTextEdit::resizeEvent(event);
     // Tables and pictures are laid out for the width.
     m_styling.widthChanged();

@@ -3,6 +3,7 @@
 #include "core/text/TextRange.h"
 #include "ui/editor/DictationMarks.h"
 #include "ui/editor/EditRecorder.h"
+#include "ui/editor/FadedText.h"
 #include "ui/editor/StylingScheduler.h"
 #include "ui/editor/WritingLineScroller.h"
 
@@ -94,6 +95,9 @@ public:
     // Text fades out towards the edges: alpha stops over the view's height
     // (0 at the top, 1 at the bottom); none draws the text plainly.
     void setFadeStops(const QGradientStops &stops);
+    // How often text was laid down: a repaint of a faded view that changed
+    // nothing reuses its picture.
+    int textDraws() const { return m_textDraws; }
 
     // The document's file, against whose folder relative links and
     // pictures resolve; none for a text without a file.
@@ -186,6 +190,7 @@ protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     bool viewportEvent(QEvent *event) override;
@@ -246,7 +251,8 @@ private:
     qreal m_paragraphSpacing = 0;
     qreal m_horizontalInset = 0;
     QColor m_selectionColor;
-    QGradientStops m_fadeStops;
+    FadedText m_fadedText;
+    int m_textDraws = 0;
 
     EditRecorder m_edits;
     DictationMarks m_dictation;

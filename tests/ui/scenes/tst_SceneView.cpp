@@ -219,8 +219,12 @@ void TestSceneView::repaintsFewMovedSpritesAlone()
     QTRY_VERIFY(!log.regions.isEmpty());
     const QRegion painted = log.regions.last();
     QCOMPARE(painted == QRegion(view->rect()), whole);
-    if (!whole)
-        QVERIFY(painted.rectCount() >= 2);
+    if (!whole) {
+        int area = 0;
+        for (const QRect &rect : painted)
+            area += rect.width() * rect.height();
+        QVERIFY(area > 0 && area < 400 * 300 / 10);
+    }
 }
 
 void TestSceneView::opacityScalesEverything()
