@@ -12,7 +12,7 @@ QString DesktopExec::quoted(const QString &path)
 
 QString DesktopExec::bareWherePossible(const QString &path)
 {
-    // The reserved characters of the specification, and what a shell's read splits on.
+    // Characters a desktop entry reserves in Exec, and what a shell splits words on, need quotes.
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./+,:@=-]+$"));
     return plain.match(path).hasMatch() ? path : quoted(path);
 }
