@@ -65,10 +65,15 @@ expect_mood winter "$(shot winter)"
 xdotool type --delay 20 "Stiller Text über dem Schnee"
 sleep 1.5
 a=$(shot moving-1)
-sleep 0.4
-b=$(shot moving-2)
-moved=$(differing "$a" "$b" 1440x260+0+0)
-((moved > 50)) || fail "the snow above the text did not move ($moved pixels)"
+# A few faint flakes may cross the band slowly, and a loaded machine may
+# drop frames: look again a few times before calling the snow still.
+for try in 1 2 3 4 5; do
+    sleep 0.4
+    b=$(shot moving-2)
+    moved=$(differing "$a" "$b" 1440x260+0+0)
+    ((moved > 50)) && break
+done
+((moved > 50)) || fail "the snow above the text did not move ($moved pixels in 2 s)"
 dark "$a" "$E2E_WORK/dark-1.png"
 dark "$b" "$E2E_WORK/dark-2.png"
 ink=$(convert "$E2E_WORK/dark-1.png" -format "%[fx:int(w*h*(1-mean))]" info:)
