@@ -12,11 +12,6 @@ struct SoundClip
     int sampleRate = 0;
     int channels = 0;
     std::vector<float> samples; // interleaved
-
-    bool sameFormat(const SoundClip &other) const
-    {
-        return sampleRate == other.sampleRate && channels == other.channels;
-    }
 };
 
 // An endless loop of one sound file. Volumes are ramped sample by sample,
