@@ -124,7 +124,8 @@ void TestSystemVolume::fade()
     QCOMPARE(device.writes.back(), std::max(to, 0.0f)); // exactly, not nearly
     QCOMPARE(int(sleep.sleeps.size()), steps);
     QCOMPARE(sleep.microseconds(), std::isfinite(seconds) ? qRound64(seconds * 1e6) : 0);
-    QVERIFY(std::all_of(sleep.sleeps.begin(), sleep.sleeps.end(), [&](nanoseconds d) { return d == sleep.sleeps.front(); }));
+    QVERIFY(std::all_of(sleep.sleeps.begin(), sleep.sleeps.end(),
+                        [&](nanoseconds d) { return d == sleep.sleeps.front(); }));
 }
 
 void TestSystemVolume::fadeWithoutOutputTakesItsTime()

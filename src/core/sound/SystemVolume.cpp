@@ -32,7 +32,8 @@ QCoro::Task<> SystemVolume::fade(float from, float to, double seconds, std::func
     if (!std::isfinite(seconds) || seconds < 0)
         seconds = 0;
     const int steps = std::max(1, static_cast<int>(seconds * stepsPerSecond));
-    const auto pause = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds / steps));
+    const auto pause = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::duration<double>(seconds / steps));
     const float top = std::max({1.0f, from, to});
     for (int i = 1; i <= steps; ++i) {
         const double t = double(i) / steps;
