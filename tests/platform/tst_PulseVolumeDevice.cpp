@@ -68,6 +68,7 @@ private Q_SLOTS:
     void followsTheDefaultSink();
     void noServer();
     void serverThatNeverAnswers();
+    void serverThatStopsAnswering();
     void reconnectsAfterTheServerRestarted();
     void programKilledMidFadeIsRepairedAtStart();
 
@@ -277,6 +278,29 @@ void TestPulseVolumeDevice::serverThatNeverAnswers()
     setChannels({26214, 26214});
     QTRY_VERIFY_WITH_TIMEOUT(volume.device.current().has_value(), 10000);
     QVERIFY(isLevel(volume.device.current(), 0.4f));
+}
+
+void TestPulseVolumeDevice::serverThatStopsAnswering()
+{
+    setChannels({26214, 26214});
+    PulseVolumeDevice device;
+    QVERIFY(isLevel(device.current(), 0.4f));
+
+    ::kill(pid_t(m_server.processId()), SIGSTOP);
+    QElapsedTimer clock;
+    clock.start();
+    const bool written = device.set(0.5f);
+    const double took = seconds(clock);
+    ::kill(pid_t(m_server.processId()), SIGCONT);
+    QVERIFY(!written);
+    QVERIFY2(took >= 0.45 && took < 2, qPrintable(QString::number(took)));
+
+    // Once the server runs again, so does the device; the write that ran
+    // out of time never reached it.
+    QTRY_VERIFY_WITH_TIMEOUT(device.current().has_value(), 10000);
+    QVERIFY(isLevel(device.current(), 0.4f));
+    QVERIFY(device.set(0.5f));
+    QCOMPARE(channels(), (Channels{32768, 32768}));
 }
 
 void TestPulseVolumeDevice::reconnectsAfterTheServerRestarted()
