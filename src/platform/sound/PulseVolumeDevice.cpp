@@ -1,7 +1,6 @@
 #include "PulseVolumeDevice.h"
 
 #include <pulse/context.h>
-#include <pulse/error.h>
 #include <pulse/introspect.h>
 #include <pulse/mainloop.h>
 #include <pulse/operation.h>
@@ -20,8 +19,8 @@ constexpr std::chrono::seconds kQuietAfterSilence(2);
 
 pa_volume_t rawLevel(double level)
 {
-    return static_cast<pa_volume_t>(std::clamp(std::llround(level * PA_VOLUME_NORM), 0LL,
-                                               static_cast<long long>(PA_VOLUME_MAX)));
+    const double raw = std::clamp(level * PA_VOLUME_NORM, 0.0, double(PA_VOLUME_MAX));
+    return static_cast<pa_volume_t>(std::lround(raw));
 }
 
 // `shape` with its average moved to `level`, every channel in proportion.
@@ -52,15 +51,31 @@ PulseVolumeDevice::~PulseVolumeDevice()
 
 std::optional<float> PulseVolumeDevice::current()
 {
+    const std::optional<Sink> sink = defaultSink(QDeadlineTimer(kAnswerTime));
+    if (!sink)
+        return std::nullopt;
+    return float(double(pa_cvolume_avg(&sink->volume)) / PA_VOLUME_NORM);
+}
+
+bool PulseVolumeDevice::set(float volume)
+{
+    if (!std::isfinite(volume))
+        return false;
     const QDeadlineTimer deadline(kAnswerTime);
-    Sink sink;
-    // A connection found broken is made again once within the same call.
+    const std::optional<Sink> sink = defaultSink(deadline);
+    return sink && write(*sink, volume, deadline);
+}
+
+std::optional<PulseVolumeDevice::Sink> PulseVolumeDevice::defaultSink(const QDeadlineTimer &deadline)
+{
+    // A kept connection found broken is made again once within the same call.
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!connect(deadline))
             return std::nullopt;
-        switch (defaultSink(sink, deadline)) {
+        Sink sink;
+        switch (askDefaultSink(sink, deadline)) {
         case Answer::Given:
-            return float(double(pa_cvolume_avg(&sink.volume)) / PA_VOLUME_NORM);
+            return sink;
         case Answer::None:
             return std::nullopt;
         case Answer::Lost:
@@ -70,28 +85,7 @@ std::optional<float> PulseVolumeDevice::current()
     return std::nullopt;
 }
 
-bool PulseVolumeDevice::set(float volume)
-{
-    if (!std::isfinite(volume))
-        return false;
-    const QDeadlineTimer deadline(kAnswerTime);
-    Sink sink;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!connect(deadline))
-            return false;
-        switch (defaultSink(sink, deadline)) {
-        case Answer::Given:
-            return write(sink, volume, deadline);
-        case Answer::None:
-            return false;
-        case Answer::Lost:
-            break;
-        }
-    }
-    return false;
-}
-
-PulseVolumeDevice::Answer PulseVolumeDevice::defaultSink(Sink &sink, const QDeadlineTimer &deadline)
+PulseVolumeDevice::Answer PulseVolumeDevice::askDefaultSink(Sink &sink, const QDeadlineTimer &deadline)
 {
     struct Query
     {

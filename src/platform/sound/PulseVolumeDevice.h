@@ -37,7 +37,8 @@ private:
     struct Sink;
     enum class Answer { Given, None, Lost };
 
-    Answer defaultSink(Sink &sink, const QDeadlineTimer &deadline);
+    std::optional<Sink> defaultSink(const QDeadlineTimer &deadline);
+    Answer askDefaultSink(Sink &sink, const QDeadlineTimer &deadline);
     bool write(const Sink &sink, float volume, const QDeadlineTimer &deadline);
     bool connect(const QDeadlineTimer &deadline);
     void disconnect();
