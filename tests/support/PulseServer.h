@@ -27,6 +27,9 @@ public:
 
     QString address() const { return QStringLiteral("unix:") + m_dir.filePath(QStringLiteral("native")); }
 
+    // The daemon's process, for tests that stop it in its tracks.
+    qint64 processId() const { return m_daemon.processId(); }
+
     // Starts the daemon and waits until it answers; sets PULSE_SERVER.
     bool start()
     {

@@ -15,6 +15,7 @@ inline const QString dictationEnabled = QStringLiteral("dictationEnabled");
 inline const QString dictationCleanup = QStringLiteral("dictationCleanup");
 inline const QString dictationGlossary = QStringLiteral("dictationGlossary");
 inline const QString pauseMedia = QStringLiteral("pauseMedia");
+inline const QString volumeToRestore = QStringLiteral("volumeToRestore");
 inline const QString keepRecentTexts = QStringLiteral("keepRecentTexts");
 inline const QString recentTexts = QStringLiteral("recentTexts");
 inline const QString recentEmoji = QStringLiteral("recentEmoji");
