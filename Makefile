@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= 2
 
-.PHONY: deps configure build run test clean emoji-data
+.PHONY: deps configure build run test clean emoji-data sounds
 
 deps:
 	@scripts/install-deps
@@ -28,3 +28,9 @@ clean:
 emoji-data: configure
 	cmake --build $(BUILD) -j$(JOBS) --target emoji-table
 	$(BUILD)/tools/emoji-table resources/emoji.tsv
+
+# Regenerates the ambient loops (resources/sounds) and key clicks
+# (resources/keys) with our own synthesizer; the same files every time.
+sounds: configure
+	cmake --build $(BUILD) -j$(JOBS) --target sound-synth
+	$(BUILD)/tools/sound-synth resources
