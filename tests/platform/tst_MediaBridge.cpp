@@ -1,6 +1,7 @@
 #include "platform/media/NowPlaying.h"
 #include "support/MediaBus.h"
 #include "support/Peer.h"
+#include "support/ScopedVariable.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -21,6 +22,7 @@ private Q_SLOTS:
     void playerctldIsSeenThrough();
     void aFrozenPlayerHidesNoPlayingOne();
     void oneProcessWithTwoNamesIsOnePlayer();
+    void aPlayerThatCannotPauseIsLeftAlone();
     void thePlayerPausedBefore_data();
     void thePlayerPausedBefore();
     void unavailable_data();
@@ -194,6 +196,18 @@ void TestMediaBridge::oneProcessWithTwoNamesIsOnePlayer()
     QCOMPARE(player.finish(), (QStringList{"ready", "PlaybackStatus", "Pause", "PlaybackStatus"}));
 }
 
+void TestMediaBridge::aPlayerThatCannotPauseIsLeftAlone()
+{
+    MediaBus bus;
+    QVERIFY(bus.start());
+    Peer player(QStringLiteral(MPRIS_PEER), {QStringLiteral("--cannot-pause"), QStringLiteral("org.mpris.MediaPlayer2.tapedeck")});
+    QVERIFY(player.next(QStringLiteral("ready")));
+
+    QCOMPARE(run(QStringLiteral("pause")).line, line(player.pid(), 1, 0));
+    ::kill(pid_t(player.pid()), SIGTERM);
+    QCOMPARE(player.finish(), (QStringList{"ready", "PlaybackStatus"}));
+}
+
 void TestMediaBridge::thePlayerPausedBefore_data()
 {
     QTest::addColumn<QString>("case_");
@@ -243,18 +257,17 @@ void TestMediaBridge::unavailable()
     QVERIFY(bus.start());
     QVERIFY(bus.startPlayer());
     QTemporaryDir runtime;
-    const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    ScopedVariable runtimeDir("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    std::optional<ScopedVariable> address;
     QString library = QStringLiteral(MEDIABRIDGE);
     if (case_ == QStringLiteral("no address"))
-        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        address.emplace("DBUS_SESSION_BUS_ADDRESS", QByteArray(), false);
     else if (case_ == QStringLiteral("refused"))
-        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(runtime.filePath(QStringLiteral("bus"))));
+        address.emplace("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(runtime.filePath(QStringLiteral("bus"))));
     else
         library = QStringLiteral(MEDIABRIDGE_WITHOUT_DBUS);
 
     const Answer answer = run(QStringLiteral("state"), 0, library);
-    qputenv("XDG_RUNTIME_DIR", runtimeBefore);
     QCOMPARE(answer.line, QStringLiteral("unavailable\n"));
     QCOMPARE(answer.exitCode, 1);
 }

@@ -1,5 +1,6 @@
 #include "platform/media/NowPlaying.h"
 #include "support/MediaBus.h"
+#include "support/ScopedVariable.h"
 
 #include <QElapsedTimer>
 #include <QLocalServer>
@@ -31,32 +32,6 @@ private:
     static inline QtMessageHandler s_previous = nullptr;
 };
 
-// Sets or removes an environment variable for the rest of a test.
-class ScopedVariable
-{
-public:
-    ScopedVariable(const char *name, const QByteArray &value, bool set = true)
-        : m_name(name), m_old(qgetenv(name)), m_wasSet(qEnvironmentVariableIsSet(name))
-    {
-        if (set)
-            qputenv(name, value);
-        else
-            qunsetenv(name);
-    }
-    ~ScopedVariable()
-    {
-        if (m_wasSet)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    QByteArray m_old;
-    bool m_wasSet;
-};
-
 }
 
 class TestNowPlaying : public QObject
@@ -67,6 +42,7 @@ private Q_SLOTS:
     void asksThePlayer();
     void aMissingHelperIsNoAnswer();
     void anUnavailableBridgeIsNoAnswer();
+    void withoutPerlNoAnswer();
     void aHangingHelperIsEnded_data();
     void aHangingHelperIsEnded();
     void theChildSeesOnlyItsVariables_data();
@@ -110,6 +86,18 @@ void TestNowPlaying::anUnavailableBridgeIsNoAnswer()
     NowPlaying nowPlaying(QStringLiteral(MEDIABRIDGE_WITHOUT_DBUS));
     QCOMPARE(QCoro::waitFor(nowPlaying.query(NowPlayingMode::State)), std::optional<NowPlayingState>());
     QCOMPARE(log.lines(), QStringList{QStringLiteral("helper gave no answer (1): unavailable\n ")});
+}
+
+void TestNowPlaying::withoutPerlNoAnswer()
+{
+    if (QFileInfo(NowPlaying::interpreter).isExecutable())
+        QSKIP("runs as tst_NowPlaying_without_perl, with perl hidden in a mount namespace");
+    MediaLog log;
+    NowPlaying nowPlaying(QStringLiteral(MEDIABRIDGE));
+    QCOMPARE(QCoro::waitFor(nowPlaying.query(NowPlayingMode::State)), std::optional<NowPlayingState>());
+    QCOMPARE(log.lines().size(), 1);
+    QVERIFY2(log.lines().constFirst().startsWith(QStringLiteral("perl failed to start: execve: Permission denied")),
+             qPrintable(log.lines().constFirst()));
 }
 
 void TestNowPlaying::aHangingHelperIsEnded_data()

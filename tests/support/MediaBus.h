@@ -7,8 +7,11 @@
 #include <QProcess>
 #include <QTest>
 
+#include "ScopedVariable.h"
+
 #include <csignal>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // A session bus of the test's own with real media players on it: mpv with
@@ -25,12 +28,6 @@ public:
 
     enum class Start { Playing, Paused };
 
-    MediaBus()
-        : m_previousAddress(qgetenv("DBUS_SESSION_BUS_ADDRESS"))
-        , m_hadAddress(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
-    {
-    }
-
     ~MediaBus()
     {
         for (auto it = m_processes.rbegin(); it != m_processes.rend(); ++it)
@@ -38,10 +35,6 @@ public:
         m_bus.reset();
         QDBusConnection::disconnectFromBus(m_connectionName);
         end(m_daemon);
-        if (m_hadAddress)
-            qputenv("DBUS_SESSION_BUS_ADDRESS", m_previousAddress);
-        else
-            qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     }
 
     bool start()
@@ -53,7 +46,7 @@ public:
         m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
         if (m_address.isEmpty())
             return false;
-        qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
+        m_addressVariable.emplace("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
         static int connections = 0;
         m_connectionName = QStringLiteral("media-bus-%1").arg(++connections);
         m_bus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(m_address, m_connectionName));
@@ -169,8 +162,7 @@ private:
         }
     }
 
-    QByteArray m_previousAddress;
-    bool m_hadAddress;
+    std::optional<ScopedVariable> m_addressVariable;
     QProcess m_daemon;
     QString m_address;
     QString m_connectionName;

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <chrono>
 #include <qcoro/qcoroprocess.h>
+#include <qcoro/qcorosignal.h>
 #include <sys/stat.h>
 
 using namespace std::chrono_literals;
@@ -80,8 +81,11 @@ QCoro::Task<std::optional<NowPlayingState>> NowPlaying::query(NowPlayingMode mod
     QProcess child;
     child.setProcessEnvironment(environment(m_library, mode, playerPid));
     child.setStandardInputFile(QProcess::nullDevice());
-    auto process = qCoro(child);
-    if (!co_await process.start(interpreter, arguments(), QIODevice::ReadOnly)) {
+    // Started or failed to: a failed start never says "started".
+    child.start(interpreter, arguments(), QIODevice::ReadOnly);
+    if (child.state() == QProcess::Starting)
+        co_await qCoro(&child, &QProcess::stateChanged, kTimeLimit);
+    if (child.state() != QProcess::Running) {
         Log::media(QStringLiteral("perl failed to start: %1").arg(child.errorString()));
         co_return std::nullopt;
     }
@@ -100,7 +104,7 @@ QCoro::Task<std::optional<NowPlayingState>> NowPlaying::query(NowPlayingMode mod
         watchdog.start(kGrace);
     });
     watchdog.start(kTimeLimit);
-    co_await process.waitForFinished(kTimeLimit + 2 * kGrace);
+    co_await qCoro(child).waitForFinished(kTimeLimit + 2 * kGrace);
 
     const QString output = QString::fromUtf8(child.readAllStandardOutput());
     std::optional<NowPlayingState> state = NowPlayingState::parse(output);
