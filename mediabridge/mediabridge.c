@@ -197,8 +197,8 @@ static enum status status_of(struct call *call)
 }
 
 // One player: a connection on the bus, whatever number of names it owns.
+// Players keep the order of their first names.
 struct player {
-    const char *name;  // its first well-known name in sorted order
     char *owner;       // unique name, e.g. ":1.42"
     int pid;           // 0 when the bus could not tell
     enum status status;
@@ -255,7 +255,7 @@ static size_t find_players(DBusConnection *bus, const struct names *names, struc
     await_calls(bus, calls, names->count);
 
     // One process may own several names on one connection: the owner is
-    // the player, named by its first name.
+    // the player.
     size_t count = 0;
     for (size_t i = 0; i < names->count; ++i) {
         const char *owner = NULL;
@@ -265,7 +265,6 @@ static size_t find_players(DBusConnection *bus, const struct names *names, struc
         for (size_t j = 0; j < count && !known; ++j)
             known = strcmp(players[j].owner, owner) == 0;
         if (!known) {
-            players[count].name = names->items[i];
             players[count].owner = strdup(owner);
             players[count].pid = 0;
             players[count].status = UNKNOWN;
