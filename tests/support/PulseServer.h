@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -18,6 +19,15 @@ class PulseServer
 public:
     static constexpr int recordRate = 48000;
     static inline const QString sinkName = QStringLiteral("quillmere_test");
+
+    PulseServer()
+    {
+        QObject::connect(&m_recorder, &QProcess::readyReadStandardOutput, &m_recorder,
+                         [this] {
+                             m_recorded += m_recorder.readAllStandardOutput();
+                             m_arrivals.push_back({recordedSamples(), std::chrono::steady_clock::now()});
+                         });
+    }
 
     ~PulseServer()
     {
@@ -52,7 +62,6 @@ public:
         env.remove(QStringLiteral("PULSE_SERVER"));
         env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         m_daemon.setProcessEnvironment(env);
-        m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_daemon.setStandardErrorFile(m_dir.filePath(QStringLiteral("daemon.log")));
         m_daemon.start(QStringLiteral("pulseaudio"),
                        {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
@@ -97,9 +106,9 @@ public:
     // Records from now until stopRecording().
     bool startRecording()
     {
-        m_recorded.clear();
-        QObject::connect(&m_recorder, &QProcess::readyReadStandardOutput, &m_recorder,
-                         [this] { m_recorded += m_recorder.readAllStandardOutput(); }, Qt::UniqueConnection);
+        // One left running by a test that gave up is ended first.
+        stopRecording();
+        m_arrivals.clear();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PULSE_SERVER"), address());
         m_recorder.setProcessEnvironment(env);
@@ -134,9 +143,21 @@ public:
     // Samples recorded so far, without stopping.
     qsizetype recordedSamples() const { return m_recorded.size() / qsizetype(sizeof(float)); }
 
+    // When the pieces of the latest recording came in: the samples recorded
+    // by then, and the time. A sample's own time is at most its arrival.
+    struct Arrival
+    {
+        qsizetype samples;
+        std::chrono::steady_clock::time_point at;
+    };
+    const std::vector<Arrival> &arrivals() const { return m_arrivals; }
+
+    qint64 daemonPid() const { return m_daemon.processId(); }
+
 private:
     QTemporaryDir m_dir;
     QProcess m_daemon;
     QProcess m_recorder;
     QByteArray m_recorded;
+    std::vector<Arrival> m_arrivals;
 };
