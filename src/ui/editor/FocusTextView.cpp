@@ -417,6 +417,12 @@ bool FocusTextView::performKeyEquivalent(QKeyEvent *event)
     return false;
 }
 
+void FocusTextView::keyReleaseEvent(QKeyEvent *event)
+{
+    m_keyRepeat.released(event->nativeScanCode(), event->timestamp());
+    QTextEdit::keyReleaseEvent(event);
+}
+
 void FocusTextView::keyPressEvent(QKeyEvent *event)
 {
     // A modifier pressed on its own types nothing: no click, no end of a dictation.
@@ -447,7 +453,8 @@ void FocusTextView::keyPressEvent(QKeyEvent *event)
         endDictation();
         Q_EMIT typedWhileDictating();
     }
-    if (EditorKeys::isPlainKeystroke(event->key(), event->modifiers(), event->isAutoRepeat()))
+    const bool repeat = m_keyRepeat.isRepeat(event->nativeScanCode(), event->timestamp(), event->isAutoRepeat());
+    if (EditorKeys::isPlainKeystroke(event->key(), event->modifiers(), repeat))
         Q_EMIT keystroke();
 
     const bool deleting = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/editor/KeyRepeat.h"
 #include "core/text/TextRange.h"
 #include "ui/editor/DictationMarks.h"
 #include "ui/editor/EditRecorder.h"
@@ -182,6 +183,7 @@ public Q_SLOTS:
 protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -255,6 +257,7 @@ private:
     int m_textDraws = 0;
 
     EditRecorder m_edits;
+    KeyRepeat m_keyRepeat;
     DictationMarks m_dictation;
     StylingScheduler m_styling;
     WritingLineScroller m_scroller;
