@@ -76,6 +76,9 @@ void Ambience::fadeIn()
     if (!m_loop || m_loopVolume <= 0)
         return;
     if (!m_loop->isPlaying()) {
+        // The loop sounds through the engine too, clicks or not.
+        if (!m_engine.isRunning())
+            m_engine.start();
         m_loop->setVolume(0);
         m_loop->play();
     }

@@ -380,17 +380,28 @@ void TestAmbience::noClicksNoEngine()
 {
     JournalEngine engine(m_journal);
     ScriptedRandom random({0.0});
+    // Neither loop nor clicks: the engine stays off.
+    Ambience silent(engine, random, m_dir->path(), QStringLiteral("winter"), QStringLiteral("off"), 0.0f);
+    silent.start();
+    silent.click();
+    QVERIFY(m_journal.take().isEmpty());
+
+    // The loop alone needs the engine.
     Ambience ambience(engine, random, m_dir->path(), QStringLiteral("winter"), QStringLiteral("off"), 0.25f);
     ambience.start();
     ambience.click();
-    QCOMPARE(m_journal.take(), (QStringList{"winter: volume 0", "winter: play", "winter: volume 0.25 over 1.5"}));
+    QCOMPARE(m_journal.take(), (QStringList{"engine: start", "winter: volume 0", "winter: play",
+                                            "winter: volume 0.25 over 1.5"}));
+    ambience.stop();
+    settle();
+    m_journal.take();
 
     // Once clicks were loaded, the engine stays wanted even when they are off again.
+    ambience.setVolume(0);
     ambience.setKeySound(QStringLiteral("klick"));
     ambience.setKeySound(QStringLiteral("off"));
-    ambience.stop();
     ambience.start();
-    QVERIFY(m_journal.take().contains(QStringLiteral("engine: start")));
+    QCOMPARE(m_journal.take(), QStringList{"engine: start"});
 }
 
 void TestAmbience::failedEngineStartsAgainOnTheNextClick()
