@@ -11,15 +11,25 @@
 #include "core/hotkey/KeyDisplay.h"
 #include "core/hotkey/Shortcut.h"
 #include "core/manuscript/Manuscript.h"
+#include "core/media/MediaPause.h"
+#include "core/files/SharedData.h"
+#include "core/moods/AmbienceLevel.h"
 #include "core/moods/BackdropLook.h"
+#include "core/moods/KeySound.h"
 #include "core/moods/LandscapeImages.h"
 #include "core/moods/Mood.h"
+#include "core/scenes/RandomSource.h"
 #include "core/settings/SettingsKey.h"
+#include "core/sound/Ambience.h"
+#include "core/sound/SystemVolume.h"
 #include "core/settings/UserDefaults.h"
 #include "core/suggestions/SuggestionOffer.h"
 #include "core/update/Updater.h"
 #include "platform/delivery/TextInserter.h"
 #include "platform/hotkey/HotKey.h"
+#include "platform/media/NowPlaying.h"
+#include "platform/sound/PulseSoundEngine.h"
+#include "platform/sound/PulseVolumeDevice.h"
 #include "platform/system/ActiveWindow.h"
 #include "platform/system/DesktopAppearance.h"
 #include "platform/system/MarkdownDefault.h"
@@ -57,6 +67,15 @@ AppDelegate::AppDelegate(UserDefaults &defaults, QObject *parent)
     , m_draft(Manuscript::pasteDraft())
     , m_activeWindow(new ActiveWindow(this))
     , m_textInserter(new TextInserter(*m_trust, this))
+    , m_volumeDevice(std::make_unique<PulseVolumeDevice>())
+    , m_volume(std::make_unique<SystemVolume>(*m_volumeDevice, defaults))
+    , m_nowPlaying(std::make_unique<NowPlaying>())
+    , m_media(new MediaPause(defaults, *m_nowPlaying, *m_volume, this))
+    , m_soundEngine(new PulseSoundEngine(this))
+    , m_clickRandom(std::make_unique<SeededRandom>())
+    , m_ambience(new Ambience(*m_soundEngine, *m_clickRandom, SharedData::path(QString()),
+                              Mood::selected(defaults).sound, KeySound::selected(defaults),
+                              AmbienceLevel::selected(defaults).volume, this))
 {
     followSettings();
 }
@@ -73,8 +92,13 @@ void AppDelegate::followSettings()
     m_defaults.onChange(SettingsKey::mood, this, [this] {
         if (m_overlay)
             m_overlay->switchMood(Mood::selected(m_defaults));
+        m_ambience->setSound(Mood::selected(m_defaults).sound);
         warmLandscapes();
     });
+    m_defaults.onChange(SettingsKey::ambienceLevel, this,
+                        [this] { m_ambience->setVolume(AmbienceLevel::selected(m_defaults).volume); });
+    m_defaults.onChange(SettingsKey::keySound, this,
+                        [this] { m_ambience->setKeySound(KeySound::selected(m_defaults)); });
     m_defaults.onChange(SettingsKey::landscapes, this, [this] { warmLandscapes(); });
 }
 
@@ -109,6 +133,8 @@ void AppDelegate::applicationWillFinishLaunching(const QStringList &arguments)
 void AppDelegate::applicationDidFinishLaunching()
 {
     m_model->setActions(this);
+    // A run that ended mid-fade left the output turned down.
+    m_volume->repairInterruptedFade();
     buildMainMenu();
     buildStatusItem();
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
@@ -186,6 +212,7 @@ FocusSession &AppDelegate::session()
 {
     if (!m_session) {
         m_session = new FocusSession(overlay(), m_draft, m_defaults, *m_trust, *m_activeWindow, *m_textInserter, this);
+        m_session->setSound(m_media, m_ambience);
         connect(m_session, &FocusSession::noticeAfterClose, this, [this](const QString &text) {
             if (m_trayIcon)
                 m_trayIcon->showNotice(text);
@@ -200,6 +227,7 @@ void AppDelegate::applicationWillTerminate()
         m_overlay->saveDraft();
     if (m_docs)
         m_docs->save();
+    m_volume->repairInterruptedFade();
 }
 
 PictureSource &AppDelegate::pictures()
@@ -224,6 +252,7 @@ FocusOverlay &AppDelegate::overlay()
     if (!m_overlay) {
         m_overlay = new FocusOverlay(Mood::selected(m_defaults), m_draft, m_defaults, this);
         m_overlay->textView()->setImages(pictures().images());
+        connect(m_overlay, &FocusOverlay::keystroke, m_ambience, &Ambience::click);
         connect(m_overlay, &FocusOverlay::moodChosen, this,
                 [this](const Mood &mood) { Mood::setSelected(m_defaults, mood); });
     }

@@ -6,14 +6,21 @@
 #include <memory>
 
 class ActiveWindow;
+class Ambience;
 class DocsWindow;
 class AppModel;
 class FocusOverlay;
 class PictureSource;
+class RandomSource;
+class SoundEngine;
+class SystemVolume;
+class VolumeDevice;
 class FocusSession;
 class HotKey;
 class MainMenu;
 class MarkdownDefault;
+class MediaPause;
+class NowPlayingQuery;
 class Manuscript;
 class StatusMenu;
 class TextInserter;
@@ -98,4 +105,11 @@ private:
     FocusSession *m_session = nullptr;
     DocsWindow *m_docs = nullptr;
     std::unique_ptr<HotKey> m_hotKey;
+    std::unique_ptr<VolumeDevice> m_volumeDevice;
+    std::unique_ptr<SystemVolume> m_volume;
+    std::unique_ptr<NowPlayingQuery> m_nowPlaying;
+    MediaPause *m_media;
+    SoundEngine *m_soundEngine;
+    std::unique_ptr<RandomSource> m_clickRandom;
+    Ambience *m_ambience;
 };

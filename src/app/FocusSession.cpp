@@ -6,8 +6,10 @@
 #include "core/hotkey/KeyDisplay.h"
 #include "core/log/Log.h"
 #include "core/manuscript/Manuscript.h"
+#include "core/media/MediaPause.h"
 #include "core/settings/SettingsKey.h"
 #include "core/settings/UserDefaults.h"
+#include "core/sound/Ambience.h"
 #include "core/system/AccessibilityTrust.h"
 #include "platform/delivery/TextInserter.h"
 #include "platform/system/ActiveWindow.h"
@@ -141,6 +143,22 @@ void FocusSession::beginSession()
     // application the user was in.
     m_targetApp = m_activeWindow.sessionTarget();
     m_overlay.show();
+    startSound(m_session);
+}
+
+QCoro::Task<> FocusSession::startSound(int session)
+{
+    QPointer<FocusSession> self(this);
+    if (m_media)
+        co_await m_media->pauseIfPlaying();
+    if (self && m_session == session && m_overlay.isVisible() && m_ambience)
+        m_ambience->start();
+}
+
+void FocusSession::resumeMedia()
+{
+    if (m_media)
+        m_media->resume();
 }
 
 void FocusSession::close()
@@ -151,12 +169,17 @@ void FocusSession::close()
         m_overlay.endDictation();
         discardDictation();
     }
+    if (m_ambience)
+        m_ambience->stop();
     // Hiding stores the last keys; a newer session has handed back already.
     const int session = m_session;
     QPointer<FocusSession> self(this);
     m_overlay.hide([self, session] {
-        if (self && self->m_session == session)
+        if (!self)
+            return;
+        if (self->m_session == session)
             self->handBack();
+        self->resumeMedia();
     });
 }
 
@@ -196,6 +219,8 @@ void FocusSession::commit(const QString &text)
     const bool targetStayed = m_targetApp && front && front->isSameApplication(*m_targetApp)
         && ActiveWindow::exists(m_targetApp->window);
     if (trusted && targetStayed) {
+        if (m_ambience)
+            m_ambience->stop();
         const int session = m_session;
         QPointer<FocusSession> self(this);
         m_overlay.hide([self, text, session] {
@@ -220,8 +245,12 @@ QCoro::Task<> FocusSession::deliver(QString text, int session)
 {
     QPointer<FocusSession> self(this);
     co_await QCoro::sleepFor(std::chrono::milliseconds(kPasteDelayMs));
-    if (!self || !m_targetApp)
+    if (!self)
         co_return;
+    if (!m_targetApp) {
+        resumeMedia();
+        co_return;
+    }
     if (m_session != session) {
         // A new session has the overlay (and this text) on screen again:
         // typing into the old target now would pull the keyboard away.
@@ -237,6 +266,7 @@ QCoro::Task<> FocusSession::deliver(QString text, int session)
         Q_EMIT noticeAfterClose(pasteFailedNotice());
     }
     m_overlay.clearDraft();
+    resumeMedia();
     Q_EMIT delivered(outcome == TextInserter::Outcome::Pasted);
 }
 
@@ -308,17 +338,26 @@ void FocusSession::dictationChanged(DictationEngine::State state, const QString 
         break;
     case DictationEngine::State::Listening:
         m_overlay.setListening(true);
+        setDucked(true);
         m_overlay.showNotice(QStringLiteral("Ich höre zu – %1 beendet das Diktat.")
                                  .arg(KeyDisplay::shown(QStringLiteral("\u2318D"))));
         break;
     case DictationEngine::State::Stopped:
         m_overlay.setListening(false);
+        setDucked(false);
         m_overlay.hideNotice();
         break;
     case DictationEngine::State::Failed:
         m_overlay.setListening(false);
+        setDucked(false);
         m_overlay.endDictation();
         m_overlay.showNotice(QStringLiteral("Diktat nicht möglich: ") + message);
         break;
     }
+}
+
+void FocusSession::setDucked(bool ducked)
+{
+    if (m_ambience)
+        m_ambience->setDucked(ducked);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/dictation/DictationEngine.h"
+#include "core/media/MediaPause.h"
+#include "core/sound/Ambience.h"
 #include "core/system/FrontmostApplication.h"
 
 #include <QObject>
@@ -55,6 +57,14 @@ public:
     // The overlay's Escape, and how every session ends.
     void close();
 
+    // Other programs' media pauses while a session is open, and the
+    // ambient loop plays once it has; dictation lowers the loop.
+    void setSound(MediaPause *media, Ambience *ambience)
+    {
+        m_media = media;
+        m_ambience = ambience;
+    }
+
     // The speech engine, where one is installed; none leaves Ctrl+D unused.
     void setDictation(DictationEngine *engine);
     // Offers Ctrl+D in the overlay where an engine is set and dictation is on;
@@ -84,6 +94,9 @@ Q_SIGNALS:
 
 private:
     void beginSession();
+    // Pauses other media, then starts the loop if the session still shows.
+    QCoro::Task<> startSound(int session);
+    void resumeMedia();
     void showDraft();
     // Gives a closed document session's document back to the docs window.
     void handBack();
@@ -92,6 +105,7 @@ private:
     QCoro::Task<> commitAfterDictation(int session);
     QCoro::Task<> discardDictation();
     void dictationChanged(DictationEngine::State state, const QString &message);
+    void setDucked(bool ducked);
 
     FocusOverlay &m_overlay;
     std::shared_ptr<Manuscript> m_draft;
@@ -104,6 +118,8 @@ private:
     DocumentDesk *m_desk = nullptr;
     std::optional<QUrl> m_writingDocument;
     QPointer<DictationEngine> m_dictation;
+    QPointer<MediaPause> m_media;
+    QPointer<Ambience> m_ambience;
     bool m_finishingDictation = false;
     bool m_commitPending = false;
     int m_noticeCloseDelayMs = 2500;

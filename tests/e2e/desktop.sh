@@ -184,3 +184,30 @@ screenshot() {
     mkdir -p "${E2E_ARTIFACTS:-$E2E_WORK}"
     import -window root "${E2E_ARTIFACTS:-$E2E_WORK}/$1.png"
 }
+
+# start_sound_server: PulseAudio with a null sink as the default output, at
+# the socket a desktop session has ($XDG_RUNTIME_DIR/pulse/native), so the
+# program finds it as it would at home. record_sound FILE records the sink.
+start_sound_server() {
+    mkdir -p "$XDG_RUNTIME_DIR/pulse"
+    cat >"$E2E_WORK/default.pa" <<PA
+load-module module-null-sink sink_name=e2e_sink
+set-default-sink e2e_sink
+load-module module-native-protocol-unix auth-anonymous=1 socket=$XDG_RUNTIME_DIR/pulse/native
+PA
+    pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
+        -F "$E2E_WORK/default.pa" >"$E2E_WORK/pulseaudio.log" 2>&1 &
+    SOUND_SERVER_PID=$!
+    E2E_PIDS+=($SOUND_SERVER_PID)
+    wait_for 10 pactl info >/dev/null 2>&1 || fail "the sound server did not start"
+}
+
+# record_sound FILE: records what the sink plays, mono 32-bit float at
+# 48 kHz, until stop_recording.
+record_sound() {
+    parec --raw --format=float32le --channels=1 --rate=48000 --latency-msec=10 -d e2e_sink.monitor >"$1" &
+    RECORDER_PID=$!
+    E2E_PIDS+=($RECORDER_PID)
+    wait_for 5 test -s "$1" || fail "nothing recorded from the sink"
+}
+stop_recording() { kill "$RECORDER_PID"; wait "$RECORDER_PID" 2>/dev/null || true; }
