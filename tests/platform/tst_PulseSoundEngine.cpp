@@ -94,7 +94,8 @@ private Q_SLOTS:
     void clicksSoundAtTheirVolumes();
     void aReusedVoiceCutsItsClip_data();
     void aReusedVoiceCutsItsClip();
-    void pauseCorksTheStreamAndStartResumes();
+    void pauseLetsTheServerRestAndStartResumes();
+    void pausedWhileConnectingItWaitsForStart();
     void aQuietStreamCorksItself();
     void destroyingLoopsIsSafe();
     void unreadableFilesGiveNothing_data();
@@ -353,7 +354,7 @@ void TestPulseSoundEngine::aReusedVoiceCutsItsClip()
     QVERIFY_FINDINGS(findings, engine);
 }
 
-void TestPulseSoundEngine::pauseCorksTheStreamAndStartResumes()
+void TestPulseSoundEngine::pauseLetsTheServerRestAndStartResumes()
 {
     PulseSoundEngine engine;
     std::unique_ptr<SoundLoop> loop = engine.openLoop(file("a440.wav"));
@@ -366,7 +367,8 @@ void TestPulseSoundEngine::pauseCorksTheStreamAndStartResumes()
     engine.pause();
     QVERIFY(!engine.isRunning());
     QVERIFY(loop->isPlaying());
-    QTRY_VERIFY_WITH_TIMEOUT(sinkInputs(m_server).contains("Corked: yes"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!sinkInputs(m_server).contains("Sink Input #"), 10000);
+    QVERIFY(!m_server.pactl({QStringLiteral("info")}).isEmpty());
     // Between sessions the engine's thread sleeps.
     QTest::qWait(200);
     const qint64 switches = ProcStat::threadSwitches("quillmere-sound");
@@ -385,6 +387,28 @@ void TestPulseSoundEngine::pauseCorksTheStreamAndStartResumes()
     QVERIFY(rms(samples, 0, resumed) < 0.001);
     QVERIFY(samples.size() > resumed + at(0.4));
     QVERIFY_SOUNDS(samples, samples.size() - at(0.3), 0.5 * kSineLevel);
+}
+
+void TestPulseSoundEngine::pausedWhileConnectingItWaitsForStart()
+{
+    PulseSoundEngine engine;
+    std::unique_ptr<SoundLoop> loop = engine.openLoop(file("a440.wav"));
+    QSignalSpy failed(&engine, &SoundEngine::failed);
+    loop->setVolume(1);
+    loop->play();
+    engine.start();
+    engine.pause();
+    // Longer than the engine waits for an answer: the server did answer.
+    QTest::qWait(3500);
+    QVERIFY(failed.isEmpty());
+    QVERIFY(!sinkInputs(m_server).contains("Sink Input #"));
+
+    QVERIFY(m_server.startRecording());
+    engine.start();
+    QTest::qWait(800);
+    const std::vector<float> samples = m_server.stopRecording();
+    QVERIFY(failed.isEmpty());
+    QVERIFY_SOUNDS(samples, samples.size() - at(0.3), kSineLevel);
 }
 
 void TestPulseSoundEngine::aQuietStreamCorksItself()
