@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <cmath>
+#include <tuple>
 
 using namespace SoundMeasure;
 
@@ -42,8 +43,8 @@ double loudest(const std::vector<float> &samples, std::size_t from)
 
 // What a recording shows beside what it should. A busy machine starves a
 // 10 ms stream now and then; the engine counts each such gap, and a gap
-// upsets at most a few of the measures taken around it. Anything else off
-// is a fault.
+// upsets at most four of the measures taken around it (where it begins and
+// ends, each seen by two measures). Anything else off is a fault.
 class Findings
 {
 public:
@@ -52,7 +53,7 @@ public:
         if (!ok)
             m_off << what;
     }
-    bool explainedBy(int underruns) const { return m_off.size() <= 3 * underruns; }
+    bool explainedBy(int underruns) const { return m_off.size() <= 4 * underruns; }
     QByteArray text(int underruns) const
     {
         return QStringLiteral("%1 underruns, off: %2").arg(underruns).arg(m_off.join(QStringLiteral("; "))).toUtf8();
@@ -94,7 +95,8 @@ private Q_SLOTS:
     void clicksSoundAtTheirVolumes();
     void aReusedVoiceCutsItsClip_data();
     void aReusedVoiceCutsItsClip();
-    void pauseCorksTheStreamAndStartResumes();
+    void pauseLetsTheServerRestAndStartResumes();
+    void pausedWhileConnectingItWaitsForStart();
     void aQuietStreamCorksItself();
     void destroyingLoopsIsSafe();
     void unreadableFilesGiveNothing_data();
@@ -184,17 +186,20 @@ void TestPulseSoundEngine::aLoopFadesInRampsAndPauses()
     const auto onset = std::size_t(first - level.cbegin());
     QVERIFY(paused + at(0.3) < samples.size());
     QVERIFY(lowered > (onset + 35) * kWindow);
-    // 50 ms windows: 30 of them make the fade.
+    // 50 ms windows: 30 of them make the fade, begun within the first. A
+    // starved stream only ever lowers a window, so one too loud is a fault
+    // in any case, and one too quiet only where the engine ran dry.
     Findings findings;
-    const auto window = [&](std::size_t w) { return QStringLiteral("window %1 at %2").arg(w - onset).arg(level[w] / full); };
-    for (std::size_t w = onset + 1; w < onset + 28; ++w)
-        findings.expect(level[w] >= level[w - 1] - 0.02 * full, QStringLiteral("falls in ") + window(w));
-    findings.expect(level[onset + 15] > 0.35 * full && level[onset + 15] < 0.65 * full, QStringLiteral("half way: ") + window(onset + 15));
-    findings.expect(level[onset + 24] < 0.9 * full, QStringLiteral("too soon: ") + window(onset + 24));
-    for (std::size_t w = onset + 32; w < lowered / kWindow; ++w)
-        findings.expect(std::abs(level[w] - full) < 0.05 * full, QStringLiteral("not full: ") + window(w));
+    std::vector<std::tuple<std::size_t, double, double>> bounds; // window, lowest, highest
+    for (std::size_t w = onset; w < lowered / kWindow; ++w)
+        bounds.emplace_back(w, std::min(1.0, (double(w - onset) - 1) / 30) - 0.05, std::min(1.0, double(w - onset + 1) / 30) + 0.05);
     for (std::size_t w = (lowered + at(0.7)) / kWindow; w < paused / kWindow; ++w)
-        findings.expect(std::abs(level[w] - 0.25 * full) < 0.05 * full, QStringLiteral("not lowered: ") + window(w));
+        bounds.emplace_back(w, 0.95 * 0.25, 1.05 * 0.25);
+    for (const auto &[w, low, high] : bounds) {
+        const QString what = QStringLiteral("window %1 at %2, not in %3…%4").arg(w - onset).arg(level[w] / full).arg(low).arg(high);
+        QVERIFY2(level[w] < high * full, qPrintable(what));
+        findings.expect(level[w] > low * full, what);
+    }
     QVERIFY_FINDINGS(findings, engine);
     for (std::size_t w = (paused + at(0.15)) / kWindow; w < level.size(); ++w)
         QVERIFY2(level[w] < 0.001, qPrintable(QString::number(level[w])));
@@ -231,22 +236,25 @@ void TestPulseSoundEngine::aShortLoopHasNoSeam()
     const std::size_t to = from + at(2.0);
     QVERIFY(to < samples.size());
     const float largestStep = float(kAmplitude * 2 * std::numbers::pi * 440 / kRate);
-    // One finding per place: what is off within 50 ms of the last counts once.
+    // One finding per place: what is off within `span` samples of where a
+    // place began belongs to it. A gap of a starved stream makes a place
+    // where it begins and one where it ends; a faulty seam makes one at
+    // each of the 80 loop points.
     Findings findings;
-    std::size_t lastOff = 0;
-    const auto expect = [&](std::size_t i, bool ok, const QString &what) {
-        if (!ok && (lastOff == 0 || i > lastOff + kWindow))
-            findings.expect(false, QStringLiteral("%1 at %2 s").arg(what).arg(double(i - from) / kRate));
-        if (!ok)
-            lastOff = i;
+    std::size_t jumpAt = 0, dipAt = 0;
+    const auto expect = [&](std::size_t &place, std::size_t span, std::size_t i, bool ok, const QString &what) {
+        if (ok || (place != 0 && i <= place + span))
+            return;
+        place = i;
+        findings.expect(false, QStringLiteral("%1 at %2 s").arg(what).arg(double(i - from) / kRate));
     };
     for (std::size_t i = from; i < to; ++i) {
         const float step = std::abs(samples[i + 1] - samples[i]);
-        expect(i, step < 1.3f * largestStep, QStringLiteral("step %1").arg(step));
+        expect(jumpAt, 100, i, step < 1.3f * largestStep, QStringLiteral("step %1").arg(step));
     }
     for (std::size_t i = from; i + 1200 < to; i += 120) {
         const double l = rms(samples, i, 1200);
-        expect(i, std::abs(l - kSineLevel) < 0.04 * kSineLevel, QStringLiteral("level %1").arg(l));
+        expect(dipAt, 1200, i, std::abs(l - kSineLevel) < 0.04 * kSineLevel, QStringLiteral("level %1").arg(l));
     }
     QVERIFY_FINDINGS(findings, engine);
 }
@@ -303,10 +311,13 @@ void TestPulseSoundEngine::clicksSoundAtTheirVolumes()
 
     const std::vector<std::size_t> starts = onsets(samples, 0.01f, at(0.04));
     QCOMPARE(starts.size(), volumes.size());
+    // A gap can only take something off a click.
     Findings findings;
     for (std::size_t i = 0; i < volumes.size(); ++i) {
         const float level = peak(samples, starts[i], 960) / 0.8f;
-        findings.expect(std::abs(level - volumes[i]) < 0.05f * volumes[i], QStringLiteral("click %1 at %2").arg(i).arg(level));
+        const QString what = QStringLiteral("click %1 at %2").arg(i).arg(level);
+        QVERIFY2(level < 1.05f * volumes[i], qPrintable(what));
+        findings.expect(level > 0.95f * volumes[i], what);
     }
     QVERIFY_FINDINGS(findings, engine);
 }
@@ -353,7 +364,7 @@ void TestPulseSoundEngine::aReusedVoiceCutsItsClip()
     QVERIFY_FINDINGS(findings, engine);
 }
 
-void TestPulseSoundEngine::pauseCorksTheStreamAndStartResumes()
+void TestPulseSoundEngine::pauseLetsTheServerRestAndStartResumes()
 {
     PulseSoundEngine engine;
     std::unique_ptr<SoundLoop> loop = engine.openLoop(file("a440.wav"));
@@ -366,7 +377,8 @@ void TestPulseSoundEngine::pauseCorksTheStreamAndStartResumes()
     engine.pause();
     QVERIFY(!engine.isRunning());
     QVERIFY(loop->isPlaying());
-    QTRY_VERIFY_WITH_TIMEOUT(sinkInputs(m_server).contains("Corked: yes"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!sinkInputs(m_server).contains("Sink Input #"), 10000);
+    QVERIFY(!m_server.pactl({QStringLiteral("info")}).isEmpty());
     // Between sessions the engine's thread sleeps.
     QTest::qWait(200);
     const qint64 switches = ProcStat::threadSwitches("quillmere-sound");
@@ -385,6 +397,28 @@ void TestPulseSoundEngine::pauseCorksTheStreamAndStartResumes()
     QVERIFY(rms(samples, 0, resumed) < 0.001);
     QVERIFY(samples.size() > resumed + at(0.4));
     QVERIFY_SOUNDS(samples, samples.size() - at(0.3), 0.5 * kSineLevel);
+}
+
+void TestPulseSoundEngine::pausedWhileConnectingItWaitsForStart()
+{
+    PulseSoundEngine engine;
+    std::unique_ptr<SoundLoop> loop = engine.openLoop(file("a440.wav"));
+    QSignalSpy failed(&engine, &SoundEngine::failed);
+    loop->setVolume(1);
+    loop->play();
+    engine.start();
+    engine.pause();
+    // Longer than the engine waits for an answer: the server did answer.
+    QTest::qWait(3500);
+    QVERIFY(failed.isEmpty());
+    QVERIFY(!sinkInputs(m_server).contains("Sink Input #"));
+
+    QVERIFY(m_server.startRecording());
+    engine.start();
+    QTest::qWait(800);
+    const std::vector<float> samples = m_server.stopRecording();
+    QVERIFY(failed.isEmpty());
+    QVERIFY_SOUNDS(samples, samples.size() - at(0.3), kSineLevel);
 }
 
 void TestPulseSoundEngine::aQuietStreamCorksItself()

@@ -12,12 +12,13 @@ namespace {
 
 constexpr int kRate = SoundMixer::sampleRate;
 // What the stream keeps queued ahead of the speaker (the server splits it
-// between the stream and its sink), and how little the server may ask for
-// at a time: a click is heard about 10 ms after it is mixed. Each time the
-// stream runs dry the queue doubles, up to the longest.
+// between the stream and its sink): a click is heard about 10 ms after it
+// is mixed. Each time the stream runs dry the queue doubles, up to the
+// longest. Requests of 4 ms rather than 2 ms cost the server less than
+// half the CPU and no latency (measured with bench_sound).
 constexpr pa_usec_t kAheadUsec = 10'000;
 constexpr pa_usec_t kLongestAheadUsec = 80'000;
-constexpr pa_usec_t kSmallestRequestUsec = 2'000;
+constexpr pa_usec_t kSmallestRequestUsec = 4'000;
 // A server that takes longer than this to accept a stream is treated as
 // absent; the next start() asks again.
 constexpr int kAnswerMs = 3000;
@@ -137,7 +138,8 @@ PulseSoundEngine::PulseSoundEngine(QObject *parent)
     connect(&m_answerTimer, &QTimer::timeout, this, [this] {
         {
             Locker lock(m_mainloop);
-            if (streamReady())
+            const bool answered = m_context && pa_context_get_state(m_context) == PA_CONTEXT_READY;
+            if (answered && (!m_stream || streamReady()))
                 return;
         }
         fail(m_attempt, QStringLiteral("the sound server did not answer"));
@@ -206,8 +208,12 @@ void PulseSoundEngine::start()
     m_running = true;
     if (m_context && !PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context)))
         disconnectFromServer();
-    if (!m_context)
+    if (!m_context) {
         connectToServer();
+    } else if (!m_stream && pa_context_get_state(m_context) == PA_CONTEXT_READY) {
+        openStream();
+        m_answerTimer.start();
+    }
     wake();
 }
 
@@ -216,12 +222,11 @@ void PulseSoundEngine::pause()
     Locker lock(m_mainloop);
     m_running = false;
     m_mixer.silenceVoices();
-    if (streamReady() && !m_corked)
-        cork();
-    // The next session starts quick again; the load that slowed this one
-    // may be gone.
-    if (streamReady() && m_aheadUsec != kAheadUsec)
-        queueAhead(kAheadUsec);
+    // Gone rather than corked: the server keeps its output at the short
+    // latency a stream asked for, corked or not, and wakes every few
+    // milliseconds for it. The next start() makes a new one, as quick as
+    // the first, however long the last one had to queue.
+    closeStream();
 }
 
 void PulseSoundEngine::playClip(int voice, std::shared_ptr<const SoundClip> clip, float volume)
@@ -271,20 +276,45 @@ void PulseSoundEngine::connectToServer()
 
 void PulseSoundEngine::disconnectFromServer()
 {
-    if (m_stream) {
-        pa_stream_set_state_callback(m_stream, nullptr, nullptr);
-        pa_stream_set_write_callback(m_stream, nullptr, nullptr);
-        pa_stream_set_underflow_callback(m_stream, nullptr, nullptr);
-        pa_stream_disconnect(m_stream);
-        pa_stream_unref(m_stream);
-        m_stream = nullptr;
-    }
+    closeStream();
     if (m_context) {
         pa_context_set_state_callback(m_context, nullptr, nullptr);
         pa_context_disconnect(m_context);
         pa_context_unref(m_context);
         m_context = nullptr;
     }
+}
+
+void PulseSoundEngine::openStream()
+{
+    pa_channel_map map;
+    pa_channel_map_init_mono(&map);
+    m_stream = pa_stream_new(m_context, "Ambience", &kSpec, &map);
+    if (!m_stream) {
+        failLater(errorText(pa_context_errno(m_context)));
+        return;
+    }
+    pa_stream_set_state_callback(m_stream, &PulseSoundEngine::streamChanged, this);
+    pa_stream_set_write_callback(m_stream, &PulseSoundEngine::streamWanted, this);
+    pa_stream_set_underflow_callback(m_stream, &PulseSoundEngine::streamRanDry, this);
+    m_aheadUsec = kAheadUsec;
+    m_corked = true;
+    const pa_buffer_attr attributes = bufferFor(kAheadUsec);
+    const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
+    if (pa_stream_connect_playback(m_stream, nullptr, &attributes, flags, nullptr, nullptr) < 0)
+        failLater(errorText(pa_context_errno(m_context)));
+}
+
+void PulseSoundEngine::closeStream()
+{
+    if (!m_stream)
+        return;
+    pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+    pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+    pa_stream_set_underflow_callback(m_stream, nullptr, nullptr);
+    pa_stream_disconnect(m_stream);
+    pa_stream_unref(m_stream);
+    m_stream = nullptr;
     m_corked = true;
 }
 
@@ -361,8 +391,8 @@ void PulseSoundEngine::fill()
 
 void PulseSoundEngine::cork()
 {
-    // What is queued is silence or the tail of a paused session: dropped,
-    // so the next sound starts at once instead of behind it.
+    // What is queued is silence: dropped, so the next sound starts at once
+    // instead of behind it.
     drop(pa_stream_cork(m_stream, 1, nullptr, nullptr));
     drop(pa_stream_flush(m_stream, nullptr, nullptr));
     m_corked = true;
@@ -379,25 +409,10 @@ void PulseSoundEngine::contextChanged(pa_context *context, void *self)
 {
     auto *engine = static_cast<PulseSoundEngine *>(self);
     switch (pa_context_get_state(context)) {
-    case PA_CONTEXT_READY: {
-        pa_channel_map map;
-        pa_channel_map_init_mono(&map);
-        engine->m_stream = pa_stream_new(context, "Ambience", &kSpec, &map);
-        if (!engine->m_stream) {
-            engine->failLater(errorText(pa_context_errno(context)));
-            return;
-        }
-        pa_stream_set_state_callback(engine->m_stream, &PulseSoundEngine::streamChanged, engine);
-        pa_stream_set_write_callback(engine->m_stream, &PulseSoundEngine::streamWanted, engine);
-        pa_stream_set_underflow_callback(engine->m_stream, &PulseSoundEngine::streamRanDry, engine);
-        engine->m_aheadUsec = kAheadUsec;
-        const pa_buffer_attr attributes = bufferFor(kAheadUsec);
-        const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
-        engine->m_corked = true;
-        if (pa_stream_connect_playback(engine->m_stream, nullptr, &attributes, flags, nullptr, nullptr) < 0)
-            engine->failLater(errorText(pa_context_errno(context)));
+    case PA_CONTEXT_READY:
+        if (engine->m_running && !engine->m_stream)
+            engine->openStream();
         break;
-    }
     case PA_CONTEXT_FAILED:
     case PA_CONTEXT_TERMINATED:
         engine->failLater(errorText(pa_context_errno(context)));
@@ -432,6 +447,10 @@ void PulseSoundEngine::streamRanDry(pa_stream *, void *self)
 {
     auto *engine = static_cast<PulseSoundEngine *>(self);
     engine->m_underruns.fetch_add(1, std::memory_order_relaxed);
-    if (engine->m_aheadUsec < kLongestAheadUsec)
+    // One running dry is often told twice; the queue grows once for it.
+    const auto now = std::chrono::steady_clock::now();
+    if (engine->m_aheadUsec < kLongestAheadUsec && now - engine->m_grown > std::chrono::milliseconds(100)) {
+        engine->m_grown = now;
         engine->queueAhead(std::min<std::uint64_t>(engine->m_aheadUsec * 2, kLongestAheadUsec));
+    }
 }

@@ -20,9 +20,9 @@ struct pa_threaded_mainloop;
 // The UI thread never waits for the server: connecting is asynchronous,
 // no server is ever spawned, and one that does not answer within a few
 // seconds counts as failed. The stream is corked whenever nothing sounds
-// for a moment and at pause(), so nothing runs between sessions. A busy
-// machine that lets the stream run dry makes it keep more queued, up to
-// 80 ms, until the session ends.
+// for a moment and let go at pause(), so nothing runs between sessions,
+// not even in the server. A busy machine that lets the stream run dry
+// makes it keep more queued, up to 80 ms, until the session ends.
 class PulseSoundEngine : public SoundEngine
 {
     Q_OBJECT
@@ -50,6 +50,8 @@ private:
 
     void connectToServer();
     void disconnectFromServer();
+    void openStream();
+    void closeStream();
     void fail(quint64 attempt, const QString &reason);
     void failLater(const QString &reason);
     bool streamReady() const;
@@ -71,6 +73,7 @@ private:
     bool m_running = false;
     bool m_corked = true;
     std::uint64_t m_aheadUsec = 0;
+    std::chrono::steady_clock::time_point m_grown;
     SoundMixer m_mixer;
 
     QTimer m_answerTimer;
