@@ -1,6 +1,6 @@
 #include "core/settings/SettingsKey.h"
 #include "core/sound/SystemVolume.h"
-#include "core/sound/VolumeDevice.h"
+#include "support/RecordingVolumeDevice.h"
 #include "support/ScopedDefaults.h"
 
 #include <QJsonValue>
@@ -13,25 +13,6 @@
 using std::chrono::nanoseconds;
 
 namespace {
-
-// An output that keeps every level written to it; `present` false plays a
-// computer without one (nothing read, every write refused).
-class RecordingDevice : public VolumeDevice
-{
-public:
-    bool present = true;
-    float level = 0.5f;
-    std::vector<float> writes;
-
-    std::optional<float> current() override { return present ? std::optional<float>(level) : std::nullopt; }
-    bool set(float volume) override
-    {
-        writes.push_back(volume);
-        if (present)
-            level = volume;
-        return present;
-    }
-};
 
 // Waits no real time; remembers what it was asked to wait.
 struct CountingSleep
@@ -113,7 +94,7 @@ void TestSystemVolume::fade()
     QFETCH(int, steps);
     QFETCH(QString, writes);
 
-    RecordingDevice device;
+    RecordingVolumeDevice device;
     CountingSleep sleep;
     ScopedDefaults defaults;
     SystemVolume volume(device, defaults.store(), sleep.function());
@@ -130,7 +111,7 @@ void TestSystemVolume::fade()
 
 void TestSystemVolume::fadeWithoutOutputTakesItsTime()
 {
-    RecordingDevice device;
+    RecordingVolumeDevice device;
     device.present = false;
     CountingSleep sleep;
     ScopedDefaults defaults;
@@ -146,7 +127,7 @@ void TestSystemVolume::fadeWithoutOutputTakesItsTime()
 
 void TestSystemVolume::cancelledFadeRunsOutWithoutWaiting()
 {
-    RecordingDevice device;
+    RecordingVolumeDevice device;
     CountingSleep sleep;
     ScopedDefaults defaults;
     SystemVolume volume(device, defaults.store(), sleep.function());
@@ -170,7 +151,7 @@ void TestSystemVolume::setClamps()
 {
     QFETCH(float, asked);
     QFETCH(float, written);
-    RecordingDevice device;
+    RecordingVolumeDevice device;
     ScopedDefaults defaults;
     SystemVolume volume(device, defaults.store());
     QVERIFY(volume.set(asked));
@@ -200,7 +181,7 @@ void TestSystemVolume::repair()
     QFETCH(QString, writes);
     QFETCH(bool, noteKept);
 
-    RecordingDevice device;
+    RecordingVolumeDevice device;
     device.present = outputPresent;
     ScopedDefaults defaults;
     if (!noted.isUndefined())
@@ -218,7 +199,7 @@ void TestSystemVolume::repair()
 
 void TestSystemVolume::notedLevelComesBackExactly()
 {
-    RecordingDevice device;
+    RecordingVolumeDevice device;
     ScopedDefaults defaults;
     {
         SystemVolume volume(device, defaults.store());

@@ -1,5 +1,6 @@
 #include "platform/media/NowPlaying.h"
 #include "support/MediaBus.h"
+#include "support/MediaLog.h"
 #include "support/ScopedVariable.h"
 
 #include <QElapsedTimer>
@@ -9,30 +10,6 @@
 #include <qcoro/qcorotask.h>
 
 Q_DECLARE_METATYPE(std::optional<NowPlayingState>)
-
-namespace {
-
-// The media log's lines while it lives.
-class MediaLog
-{
-public:
-    MediaLog() { s_lines.clear(), s_previous = qInstallMessageHandler(&MediaLog::handle); }
-    ~MediaLog() { qInstallMessageHandler(s_previous); }
-    QStringList lines() const { return s_lines; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
-    {
-        if (qstrcmp(context.category, "app.quillmere.Quillmere.focus.media") == 0)
-            s_lines << message;
-        else
-            s_previous(type, context, message);
-    }
-    static inline QStringList s_lines;
-    static inline QtMessageHandler s_previous = nullptr;
-};
-
-}
 
 class TestNowPlaying : public QObject
 {

@@ -6,7 +6,6 @@
 
 #include <QElapsedTimer>
 #include <QLocalServer>
-#include <QRegularExpression>
 #include <QTest>
 
 #include <qcoro/qcorotask.h>
@@ -81,21 +80,12 @@ private:
 
 Channels TestPulseVolumeDevice::channels(const QString &sink) const
 {
-    // "Volume: front-left: 52429 /  80% / -5.81 dB,   front-right: …"
-    static const QRegularExpression raw(QStringLiteral("(\\d+) /\\s*\\d+%"));
-    Channels values;
-    const QString text = QString::fromUtf8(m_server.pactl({QStringLiteral("get-sink-volume"), sink}));
-    for (const QRegularExpressionMatch &match : raw.globalMatch(text))
-        values << match.captured(1).toUInt();
-    return values;
+    return m_server.sinkVolume(sink);
 }
 
 void TestPulseVolumeDevice::setChannels(const Channels &raw, const QString &sink) const
 {
-    QStringList arguments{QStringLiteral("set-sink-volume"), sink};
-    for (const uint value : raw)
-        arguments << QString::number(value);
-    m_server.pactl(arguments);
+    m_server.setSinkVolume(raw, sink);
     QCOMPARE(channels(sink), raw);
 }
 

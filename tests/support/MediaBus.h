@@ -118,6 +118,19 @@ public:
         return call(get).arguments().value(0).value<QDBusVariant>().variant().toString();
     }
 
+    // Calls a method of the player's MPRIS Player interface ("Play",
+    // "Pause"), as the user's own controls would; true when it answered.
+    bool control(qint64 pid, const QString &method)
+    {
+        const QStringList names = namesOf(pid);
+        if (names.isEmpty())
+            return false;
+        const QDBusMessage command = QDBusMessage::createMethodCall(
+            names.first(), QStringLiteral("/org/mpris/MediaPlayer2"), QStringLiteral("org.mpris.MediaPlayer2.Player"),
+            method);
+        return call(command).type() == QDBusMessage::ReplyMessage;
+    }
+
     bool waitForStatus(qint64 pid, const QString &wanted)
     {
         return QTest::qWaitFor([&] { return status(pid) == wanted; }, waitMs);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -101,6 +102,28 @@ public:
         if (!process.waitForFinished(10000) || process.exitCode() != 0)
             return {};
         return process.readAllStandardOutput();
+    }
+
+    // The raw volume of each of the sink's channels, where 65536 is full
+    // level; empty when pactl cannot tell.
+    QList<uint> sinkVolume(const QString &sink = sinkName) const
+    {
+        // "Volume: front-left: 52429 /  80% / -5.81 dB,   front-right: …"
+        static const QRegularExpression raw(QStringLiteral("(\\d+) /\\s*\\d+%"));
+        QList<uint> values;
+        const QString text = QString::fromUtf8(pactl({QStringLiteral("get-sink-volume"), sink}));
+        for (const QRegularExpressionMatch &match : raw.globalMatch(text))
+            values << match.captured(1).toUInt();
+        return values;
+    }
+
+    // Sets each channel's raw volume, as another program would.
+    void setSinkVolume(const QList<uint> &raw, const QString &sink = sinkName) const
+    {
+        QStringList arguments{QStringLiteral("set-sink-volume"), sink};
+        for (const uint value : raw)
+            arguments << QString::number(value);
+        pactl(arguments);
     }
 
     // Records from now until stopRecording().

@@ -9,7 +9,6 @@
 #include <QPointer>
 
 #include <qcoro/qcorosignal.h>
-#include <qcoro/qcorotimer.h>
 
 namespace {
 QString yesNo(bool value)
@@ -18,11 +17,13 @@ QString yesNo(bool value)
 }
 }
 
-MediaPause::MediaPause(const UserDefaults &defaults, NowPlayingQuery &query, SystemVolume &volume, QObject *parent)
+MediaPause::MediaPause(const UserDefaults &defaults, NowPlayingQuery &query, SystemVolume &volume, QObject *parent,
+                       SystemVolume::Sleep sleep)
     : QObject(parent)
     , m_defaults(defaults)
     , m_query(query)
     , m_volume(volume)
+    , m_sleep(std::move(sleep))
 {
 }
 
@@ -42,6 +43,14 @@ QCoro::Task<> MediaPause::pauseIfPlaying()
         co_return;
     QPointer<MediaPause> self(this);
     const int sessionEnds = m_sessionEnds;
+    // A pause that the last session left on its way ends first: it either
+    // reached the player, and its resume below is cancelled, or it did not,
+    // and this session asks afresh.
+    if (m_pausing) {
+        co_await qCoro(this, &MediaPause::pauseFinished);
+        if (!self)
+            co_return;
+    }
     if (m_resuming) {
         if (!m_resumeSent) {
             // Still in its delay: what we paused stays paused, in our care.
@@ -67,15 +76,18 @@ QCoro::Task<> MediaPause::pauseIfPlaying()
         co_return;
     if (m_pausing == run)
         m_pausing.reset();
-    // The session ended while the pause was on its way: play it again.
+    // The session ended while the pause was on its way: play it again. A
+    // session opened since then waits for this one and keeps it paused.
     if (run->cancelled && m_paused)
-        resume();
+        startResume();
+    Q_EMIT pauseFinished();
 }
 
 QCoro::Task<> MediaPause::pauseSequence(std::shared_ptr<Run> run)
 {
     QPointer<MediaPause> self(this);
     SystemVolume &volume = m_volume;
+    const SystemVolume::Sleep sleep = m_sleep;
     const std::optional<float> level = volume.current();
     const bool fades = level && *level > fadeThreshold;
     if (fades) {
@@ -95,7 +107,7 @@ QCoro::Task<> MediaPause::pauseSequence(std::shared_ptr<Run> run)
         Log::media(QStringLiteral("paused: %1").arg(yesNo(m_paused)));
     }
     if (fades) {
-        co_await QCoro::sleepFor(std::chrono::milliseconds(settleAfterPauseMs));
+        co_await sleep(std::chrono::milliseconds(settleAfterPauseMs));
         volume.restore(*level);
     }
 }
@@ -105,6 +117,11 @@ void MediaPause::resume()
     ++m_sessionEnds;
     if (m_pausing)
         m_pausing->cancelled = true;
+    startResume();
+}
+
+void MediaPause::startResume()
+{
     if (!m_paused || m_resuming)
         return;
     m_paused = false;
@@ -117,7 +134,7 @@ QCoro::Task<> MediaPause::resumeSequence(std::shared_ptr<Run> run)
 {
     QPointer<MediaPause> self(this);
     SystemVolume &volume = m_volume;
-    co_await QCoro::sleepFor(std::chrono::milliseconds(delayBeforeResumeMs));
+    co_await m_sleep(std::chrono::milliseconds(delayBeforeResumeMs));
     if (!self || run->cancelled)
         co_return; // whoever cancelled has taken over
     const qint32 pid = m_pausedPid;
@@ -126,7 +143,7 @@ QCoro::Task<> MediaPause::resumeSequence(std::shared_ptr<Run> run)
         co_return;
     if (!state || state->pid == 0 || state->playing || run->cancelled) {
         Log::media(QStringLiteral("not resumed: already playing or nothing to play"));
-        finishResume();
+        finishResume(run);
         co_return;
     }
     m_resumeSent = true;
@@ -144,11 +161,15 @@ QCoro::Task<> MediaPause::resumeSequence(std::shared_ptr<Run> run)
         volume.restore(*level);
     }
     if (self)
-        finishResume();
+        finishResume(run);
 }
 
-void MediaPause::finishResume()
+void MediaPause::finishResume(const std::shared_ptr<Run> &run)
 {
+    // A run cancelled while it asked has been replaced already; the one
+    // after it is not done.
+    if (m_resuming != run)
+        return;
     m_resuming.reset();
     Q_EMIT resumeFinished();
 }

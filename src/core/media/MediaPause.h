@@ -1,12 +1,13 @@
 #pragma once
 
+#include "core/sound/SystemVolume.h"
+
 #include <QObject>
 
 #include <memory>
 #include <qcoro/qcorotask.h>
 
 class NowPlayingQuery;
-class SystemVolume;
 class UserDefaults;
 
 // Pauses the media another program plays while a session is open, and
@@ -23,7 +24,10 @@ public:
     static constexpr int delayBeforeResumeMs = 450;
     static constexpr double fadeAfterResume = 0.9;
 
-    MediaPause(const UserDefaults &defaults, NowPlayingQuery &query, SystemVolume &volume, QObject *parent = nullptr);
+    // `sleep` waits out the delay before resuming and the settle after
+    // pausing; tests pass the clock they give the volume's fades.
+    MediaPause(const UserDefaults &defaults, NowPlayingQuery &query, SystemVolume &volume, QObject *parent = nullptr,
+               SystemVolume::Sleep sleep = SystemVolume::sleepOnTimer);
 
     // "pauseMedia"; absent or not a Boolean reads as true.
     static bool isEnabled(const UserDefaults &defaults);
@@ -40,6 +44,9 @@ public:
     bool isHolding() const { return m_paused; }
 
 Q_SIGNALS:
+    // A pause or resume sequence has ended; a session that opened meanwhile
+    // waits for it.
+    void pauseFinished();
     void resumeFinished();
 
 private:
@@ -50,12 +57,14 @@ private:
     };
 
     QCoro::Task<> pauseSequence(std::shared_ptr<Run> run);
+    void startResume();
     QCoro::Task<> resumeSequence(std::shared_ptr<Run> run);
-    void finishResume();
+    void finishResume(const std::shared_ptr<Run> &run);
 
     const UserDefaults &m_defaults;
     NowPlayingQuery &m_query;
     SystemVolume &m_volume;
+    SystemVolume::Sleep m_sleep;
     bool m_paused = false;
     std::shared_ptr<Run> m_pausing;
     std::shared_ptr<Run> m_resuming;
