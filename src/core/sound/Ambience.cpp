@@ -23,8 +23,13 @@ Ambience::Ambience(SoundEngine &engine, RandomSource &random, QString resources,
     , m_resources(std::move(resources))
     , m_loopVolume(volume)
 {
-    connect(&m_engine, &SoundEngine::failed, this,
-            [](const QString &reason) { Log::line(QStringLiteral("audio engine failed to start: %1").arg(reason)); });
+    connect(&m_engine, &SoundEngine::failed, this, [this](const QString &reason) {
+        // Without a server every key tries again: say so once a session.
+        if (reason == m_toldFailure)
+            return;
+        m_toldFailure = reason;
+        Log::line(QStringLiteral("audio engine failed to start: %1").arg(reason));
+    });
     m_loop = openLoop(sound);
     setKeySound(keySound);
 }
@@ -49,6 +54,7 @@ std::shared_ptr<SoundLoop> Ambience::openLoop(const QString &name)
 void Ambience::start()
 {
     m_isActive = true;
+    m_toldFailure.clear();
     startEngine();
     fadeIn();
 }

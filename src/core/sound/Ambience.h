@@ -70,4 +70,6 @@ private:
     int m_nextVoice = 0;
     int m_lastClick = -1;
     int m_generation = 0;
+    // The engine's last failure this session, already in the log.
+    QString m_toldFailure;
 };

@@ -409,14 +409,28 @@ void TestAmbience::failedEngineStartsAgainOnTheNextClick()
     JournalEngine engine(m_journal);
     ScriptedRandom random({0.0});
     Ambience ambience(engine, random, m_dir->path(), QStringLiteral("winter"), QStringLiteral("klick"), 0.25f);
+    // Told once, however often it fails again within the session.
+    static QStringList told;
+    told.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &text) { told << text; });
     engine.m_failNextStart = true;
-    QTest::ignoreMessage(QtInfoMsg, "Quillmere: audio engine failed to start: Connection refused");
+    ambience.click();
+    engine.m_failNextStart = true;
     ambience.click();
     ambience.click();
     QCOMPARE(m_journal.take(), (QStringList{"engine: start", "voice 0: a at 0.35", "engine: start",
-                                            "voice 1: b at 0.35"}));
+                                            "voice 1: b at 0.35", "engine: start", "voice 2: a at 0.35"}));
     ambience.click();
-    QCOMPARE(m_journal.take(), QStringList{"voice 2: a at 0.35"});
+    QCOMPARE(m_journal.take(), QStringList{"voice 3: b at 0.35"});
+
+    // The next session tells it again.
+    ambience.stop();
+    settle();
+    engine.m_failNextStart = true;
+    ambience.start();
+    qInstallMessageHandler(previous);
+    QCOMPARE(told, QStringList(2, QStringLiteral("Quillmere: audio engine failed to start: Connection refused")));
 }
 
 QTEST_GUILESS_MAIN(TestAmbience)
