@@ -69,6 +69,12 @@ start_desktop() {
     E2E_PIDS+=($!)
     wait_for 10 wm_running || fail "openbox did not start"
 
+    # German letters on keys of their own, as on a German keyboard: xdotool
+    # types a letter missing from the map through a key it maps for a
+    # moment, and a busy program reads that key after the mapping is gone.
+    xmodmap -e "keycode 93 = adiaeresis Adiaeresis" -e "keycode 97 = odiaeresis Odiaeresis" \
+            -e "keycode 103 = udiaeresis Udiaeresis" -e "keycode 120 = ssharp"
+
     if $two; then
         xrandr --setmonitor left 1280/338x800/211+0+0 screen >/dev/null
         xrandr --setmonitor right 1024/270x768/203+1280+0 none >/dev/null
