@@ -217,3 +217,24 @@ record_sound() {
     wait_for 5 test -s "$1" || fail "nothing recorded from the sink"
 }
 stop_recording() { kill "$RECORDER_PID"; wait "$RECORDER_PID" 2>/dev/null || true; }
+
+# start_media_player: a private session bus (exported for what starts
+# next) with mpv playing a tone through the sound server, told apart on the
+# bus by its MPRIS plugin. player_status prints Playing, Paused or nothing.
+start_media_player() {
+    dbus-daemon --session --nofork --print-address=3 3>"$E2E_WORK/bus" >/dev/null 2>&1 &
+    E2E_PIDS+=($!)
+    wait_for 10 test -s "$E2E_WORK/bus" || fail "no session bus"
+    export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$E2E_WORK/bus")
+    mpv --no-config --no-terminal --no-video --idle=no --loop --ao=pulse \
+        --script=/usr/lib/mpv-mpris/mpris.so av://lavfi:sine >"$E2E_WORK/mpv.log" 2>&1 &
+    E2E_PIDS+=($!)
+}
+player_status() {
+    dbus-send --session --print-reply --dest=org.mpris.MediaPlayer2.mpv /org/mpris/MediaPlayer2 \
+        org.freedesktop.DBus.Properties.Get string:org.mpris.MediaPlayer2.Player string:PlaybackStatus 2>/dev/null |
+        sed -n 's/.*string "\(.*\)"/\1/p'
+}
+player_is() { [[ $(player_status) == "$1" ]]; }
+# The default sink's level in percent (its first channel).
+sink_volume() { pactl get-sink-volume @DEFAULT_SINK@ | sed -n 's/.* \([0-9]*\)% .*/\1/p' | head -1; }

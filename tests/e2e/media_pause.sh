@@ -12,26 +12,10 @@ start_desktop
 start_sound_server
 settings=$XDG_CONFIG_HOME/quillmere/defaults.json
 
-dbus-daemon --session --nofork --print-address=3 3>"$E2E_WORK/bus" >/dev/null 2>&1 &
-E2E_PIDS+=($!)
-wait_for 10 test -s "$E2E_WORK/bus" || fail "no session bus"
-export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$E2E_WORK/bus")
+start_media_player
+volume_is() { [[ $(sink_volume) == "$1" ]]; }
 
-mpv --no-config --no-terminal --no-video --idle=no --loop --ao=pulse \
-    --script=/usr/lib/mpv-mpris/mpris.so av://lavfi:sine >"$E2E_WORK/mpv.log" 2>&1 &
-E2E_PIDS+=($!)
-
-status() {
-    dbus-send --session --print-reply --dest=org.mpris.MediaPlayer2.mpv /org/mpris/MediaPlayer2 \
-        org.freedesktop.DBus.Properties.Get string:org.mpris.MediaPlayer2.Player string:PlaybackStatus 2>/dev/null |
-        sed -n 's/.*string "\(.*\)"/\1/p'
-}
-is() { [[ $(status) == "$1" ]]; }
-# The sink's level in percent (both channels alike here).
-volume() { pactl get-sink-volume @DEFAULT_SINK@ | sed -n 's/.* \([0-9]*\)% .*/\1/p' | head -1; }
-volume_is() { [[ $(volume) == "$1" ]]; }
-
-wait_for 15 is Playing || fail "mpv did not play on the private bus"
+wait_for 15 player_is Playing || fail "mpv did not play on the private bus"
 pactl set-sink-volume @DEFAULT_SINK@ 70%
 
 start_quillmere "$quillmere"
@@ -39,30 +23,30 @@ wait_for 15 hot_key_registered || fail "the shortcut was not registered"
 
 xdotool key alt+m
 wait_for 10 overlay_open || fail "Alt+M did not open the overlay"
-wait_for 5 is Paused || fail "mpv was not paused: $(status)"
-wait_for 5 volume_is 70 || fail "the volume did not come back after the pause: $(volume)%"
+wait_for 5 player_is Paused || fail "mpv was not paused: $(player_status)"
+wait_for 5 volume_is 70 || fail "the volume did not come back after the pause: $(sink_volume)%"
 grep -q '"volumeToRestore"' "$settings" 2>/dev/null && fail "the volume note stayed after the pause"
 
 xdotool key Escape
 wait_for 5 overlay_closed || fail "Escape did not close the overlay"
-wait_for 5 is Playing || fail "mpv did not play again: $(status)"
-wait_for 5 volume_is 70 || fail "the volume did not come back after the play: $(volume)%"
+wait_for 5 player_is Playing || fail "mpv did not play again: $(player_status)"
+wait_for 5 volume_is 70 || fail "the volume did not come back after the play: $(sink_volume)%"
 
 # Killed mid-fade: the volume stays down, the note stays.
 sleep 1
 xdotool key alt+m
-down() { (($(volume) < 60)); }
+down() { (($(sink_volume) < 60)); }
 wait_for 5 down || fail "the volume did not go down before the pause"
 kill -9 "$QUILLMERE_PID"
 wait "$QUILLMERE_PID" 2>/dev/null || true
-left=$(volume)
+left=$(sink_volume)
 ((left < 60)) || fail "the volume came back without the program ($left%)"
 grep -q '"volumeToRestore"' "$settings" || fail "no volume note after the kill: $(cat "$settings")"
 
 start_quillmere "$quillmere"
 wait_for 15 hot_key_registered || fail "the shortcut was not registered after the kill"
-wait_for 5 volume_is 70 || fail "the next start did not put the volume back: $(volume)%"
+wait_for 5 volume_is 70 || fail "the next start did not put the volume back: $(sink_volume)%"
 grep -q '"volumeToRestore"' "$settings" && fail "the volume note stayed after the repair: $(cat "$settings")"
-echo "killed at $left%, put back to $(volume)%"
+echo "killed at $left%, put back to $(sink_volume)%"
 
 echo "media_pause: 1 passed, 0 failed"
