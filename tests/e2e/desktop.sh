@@ -131,7 +131,8 @@ is_viewable() { [[ $(xwininfo -id "$1" 2>/dev/null || true) == *IsViewable* ]]; 
 tray_icon() {
     local w
     for w in $(xdotool search --class quillmere 2>/dev/null); do
-        [[ $(geometry_of "$w") == *"Geometry: 22x22"* ]] && { echo "$w"; return; }
+        # Viewable once the tray host has embedded it: a click before that goes nowhere.
+        [[ $(geometry_of "$w") == *"Geometry: 22x22"* ]] && is_viewable "$w" && { echo "$w"; return; }
     done
 }
 

@@ -41,8 +41,10 @@ click_row() {
 wait_for 15 has_tray_icon || fail "no tray icon"
 
 # "Dokumente" is the second item the keyboard reaches in the tray menu.
+# The program may still be starting up: a second click if the first found no menu.
 click_tray_icon 1
-wait_for 10 status_menu_opened 1 || fail "the status menu did not open"
+wait_for 5 status_menu_opened 1 || { click_tray_icon 1; wait_for 10 status_menu_opened 1; } ||
+    fail "the status menu did not open"
 xdotool key Down Down Return
 wait_for 10 has_docs_window || fail "\"Dokumente\" showed no docs window"
 wait_for 5 selected "Willkommen.md" || fail "the welcome document is not shown"
