@@ -65,15 +65,16 @@ start_desktop() {
     wait_for 10 test -s "$displayfd" || fail "Xvfb did not start"
     export DISPLAY=:$(cat "$displayfd")
 
-    openbox >"$E2E_WORK/openbox.log" 2>&1 &
-    E2E_PIDS+=($!)
-    wait_for 10 wm_running || fail "openbox did not start"
-
     # German letters on keys of their own, as on a German keyboard: xdotool
     # types a letter missing from the map through a key it maps for a
     # moment, and a busy program reads that key after the mapping is gone.
+    # Before the window manager starts, which reads the map once.
     xmodmap -e "keycode 93 = adiaeresis Adiaeresis" -e "keycode 97 = odiaeresis Odiaeresis" \
             -e "keycode 103 = udiaeresis Udiaeresis" -e "keycode 120 = ssharp"
+
+    openbox >"$E2E_WORK/openbox.log" 2>&1 &
+    E2E_PIDS+=($!)
+    wait_for 10 wm_running || fail "openbox did not start"
 
     if $two; then
         xrandr --setmonitor left 1280/338x800/211+0+0 screen >/dev/null
