@@ -175,10 +175,10 @@ void FocusSession::close()
     const int session = m_session;
     QPointer<FocusSession> self(this);
     m_overlay.hide([self, session] {
-        if (!self)
+        // A newer session keeps the media paused; its own close resumes it.
+        if (!self || self->m_session != session)
             return;
-        if (self->m_session == session)
-            self->handBack();
+        self->handBack();
         self->resumeMedia();
     });
 }
