@@ -361,7 +361,8 @@ void TestAppModel::glossaryIsStored()
 void TestAppModel::cleanupReasonComesFromOutside()
 {
     AppModel model(m_defaults->store(), *m_loginItem, m_trust);
-    QCOMPARE(model.cleanupUnavailableReason(), std::optional<QString>(QStringLiteral("Kein lokales Sprachmodell eingerichtet.")));
+    QCOMPARE(model.cleanupUnavailableReason(),
+             std::optional<QString>(QStringLiteral("Kein lokales Sprachmodell eingerichtet.")));
     QSignalSpy spy(&model, &AppModel::cleanupUnavailableReasonChanged);
     model.setCleanupUnavailableReason(std::nullopt);
     QCOMPARE(spy.count(), 1);

@@ -209,7 +209,8 @@ void TestDictationCleanup::words_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("words");
 
-    QTest::newRow("case and punctuation") << "Hallo, Welt! Um 10 Uhr?" << QStringList{"hallo", "welt", "um", "10", "uhr"};
+    QTest::newRow("case and punctuation") << "Hallo, Welt! Um 10 Uhr?"
+                                          << QStringList{"hallo", "welt", "um", "10", "uhr"};
     QTest::newRow("hyphen splits") << "E-Mail" << QStringList{"e", "mail"};
     QTest::newRow("umlauts") << "Straße ÄRGER" << QStringList{"straße", "ärger"};
     QTest::newRow("combining mark") << QStringLiteral("A\u0308rger") << QStringList{"ärger"};
@@ -411,8 +412,9 @@ void TestDictationCleanup::unavailableReason_data()
     QTest::newRow("available") << Availability::Available << std::optional<QString>();
     QTest::newRow("not set up") << Availability::NotSetUp
                                 << std::optional<QString>(QStringLiteral("Kein lokales Sprachmodell eingerichtet."));
-    QTest::newRow("switched off") << Availability::SwitchedOff
-                                  << std::optional<QString>(QStringLiteral("Das lokale Sprachmodell ist ausgeschaltet."));
+    QTest::newRow("switched off")
+        << Availability::SwitchedOff
+        << std::optional<QString>(QStringLiteral("Das lokale Sprachmodell ist ausgeschaltet."));
     QTest::newRow("loading") << Availability::Loading
                              << std::optional<QString>(QStringLiteral("Das Sprachmodell wird noch geladen."));
     QTest::newRow("other") << Availability::Unavailable

@@ -84,8 +84,8 @@ void TestLocalLanguageModel::requestShape()
     QCOMPARE(m_model->modelId(), QStringLiteral("mistral-7b-instruct"));
 
     m_server->answerInTurn({QStringLiteral("Kannst du das schicken?")});
-    const std::optional<QString> answer =
-        QCoro::waitFor(m_model->answer(QStringLiteral("Korrigiere."), QStringLiteral("<diktat>kannst du das schicken</diktat>")));
+    const std::optional<QString> answer = QCoro::waitFor(
+        m_model->answer(QStringLiteral("Korrigiere."), QStringLiteral("<diktat>kannst du das schicken</diktat>")));
     QCOMPARE(answer, std::optional<QString>(QStringLiteral("Kannst du das schicken?")));
 
     m_model->prewarm(QStringLiteral("Korrigiere."));

@@ -54,13 +54,13 @@ public:
     {
         const QJsonObject message{{QStringLiteral("role"), QStringLiteral("assistant")},
                                   {QStringLiteral("content"), content}};
-        const QJsonObject body{
-            {QStringLiteral("object"), QStringLiteral("chat.completion")},
-            {QStringLiteral("choices"), QJsonArray{QJsonObject{{QStringLiteral("index"), 0},
-                                                               {QStringLiteral("message"), message},
-                                                               {QStringLiteral("finish_reason"), QStringLiteral("stop")}}}},
-        };
-        return httpResponseWithLength("HTTP/1.1 200 OK\r\nContent-Type: application/json", QJsonDocument(body).toJson());
+        const QJsonObject choice{{QStringLiteral("index"), 0},
+                                 {QStringLiteral("message"), message},
+                                 {QStringLiteral("finish_reason"), QStringLiteral("stop")}};
+        const QJsonObject body{{QStringLiteral("object"), QStringLiteral("chat.completion")},
+                               {QStringLiteral("choices"), QJsonArray{choice}}};
+        return httpResponseWithLength("HTTP/1.1 200 OK\r\nContent-Type: application/json",
+                                      QJsonDocument(body).toJson());
     }
 
     // Answers the chat requests with these texts, one each, in turn.

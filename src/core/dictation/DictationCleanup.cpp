@@ -265,7 +265,8 @@ bool DictationCleanup::isFaithful(const QString &answer, const QString &original
     if (told.isEmpty() || answered.isEmpty())
         return false;
     const QSet<QString> present(answered.cbegin(), answered.cend());
-    const qsizetype kept = std::count_if(told.cbegin(), told.cend(), [&](const QString &w) { return present.contains(w); });
+    const qsizetype kept =
+        std::count_if(told.cbegin(), told.cend(), [&](const QString &word) { return present.contains(word); });
     // 0.6 <= |A| / |O| <= 1.25 and kept / |O| >= 0.6, in whole numbers.
     const qsizetype o = told.size();
     const qsizetype a = answered.size();
