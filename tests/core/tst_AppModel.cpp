@@ -79,6 +79,7 @@ private Q_SLOTS:
     void launchAtLogin();
     void failedLoginItemChangeShowsRealState();
     void glossaryIsStored();
+    void cleanupReasonComesFromOutside();
 
 private:
     std::unique_ptr<ScopedDefaults> m_defaults;
@@ -145,7 +146,8 @@ void TestAppModel::refreshNotifiesEveryProperty()
     model.refresh();
     for (size_t i = 0; i < spies.size(); ++i) {
         const bool untouched = names[i] == QLatin1String("modeChanged") || names[i] == QLatin1String("glossaryTextChanged")
-            || names[i] == QLatin1String("practiceTextChanged");
+            || names[i] == QLatin1String("practiceTextChanged")
+            || names[i] == QLatin1String("cleanupUnavailableReasonChanged");
         QVERIFY2(spies[i]->count() == (untouched ? 0 : 1), qPrintable(names[i]));
     }
     QSignalSpy modeSpy(&model, &AppModel::modeChanged);
@@ -354,6 +356,20 @@ void TestAppModel::glossaryIsStored()
              std::optional<QString>(QStringLiteral("Quillmere, Zettelkasten")));
     model.refresh();
     QCOMPARE(model.glossaryText(), QStringLiteral("Quillmere, Zettelkasten"));
+}
+
+void TestAppModel::cleanupReasonComesFromOutside()
+{
+    AppModel model(m_defaults->store(), *m_loginItem, m_trust);
+    QCOMPARE(model.cleanupUnavailableReason(),
+             std::optional<QString>(QStringLiteral("Kein lokales Sprachmodell eingerichtet.")));
+    QSignalSpy spy(&model, &AppModel::cleanupUnavailableReasonChanged);
+    model.setCleanupUnavailableReason(std::nullopt);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(model.cleanupUnavailableReason(), std::optional<QString>());
+    // What the model learnt stays until it learns anew.
+    model.refresh();
+    QCOMPARE(model.cleanupUnavailableReason(), std::optional<QString>());
 }
 
 QTEST_MAIN(TestAppModel)

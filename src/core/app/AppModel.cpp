@@ -18,6 +18,7 @@ AppModel::AppModel(UserDefaults &defaults, LoginItem &loginItem, AccessibilityTr
     , m_defaults(defaults)
     , m_loginItem(loginItem)
     , m_trust(trust)
+    , m_cleanupUnavailableReason(DictationCleanup::unavailableReason(LanguageModel::Availability::NotSetUp))
     , m_glossaryText(DictationCleanup::glossaryText(defaults))
 {
     // Without the controller yet, this reads the initial values.
@@ -71,11 +72,6 @@ const QList<AppModel::Source> &AppModel::sources()
          [](AppModel &m) {
              m.assign(m.m_recentTextCount, int(LastText::recent(m.m_defaults).size()), &AppModel::recentTextCountChanged);
          }},
-        {{},
-         [](AppModel &m) {
-             m.assign(m.m_cleanupUnavailableReason, DictationCleanup::unavailableReason(),
-                      &AppModel::cleanupUnavailableReasonChanged);
-         }},
     };
     return list;
 }
@@ -102,6 +98,11 @@ void AppModel::setMode(Mode mode)
 void AppModel::setTrusted(bool trusted)
 {
     assign(m_trusted, trusted, &AppModel::trustedChanged);
+}
+
+void AppModel::setCleanupUnavailableReason(std::optional<QString> reason)
+{
+    assign(m_cleanupUnavailableReason, reason, &AppModel::cleanupUnavailableReasonChanged);
 }
 
 void AppModel::setGlossaryText(const QString &text)

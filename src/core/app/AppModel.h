@@ -56,6 +56,8 @@ public:
     bool keepRecentTexts() const { return m_keepRecentTexts; }
     int recentTextCount() const { return m_recentTextCount; }
     std::optional<QString> cleanupUnavailableReason() const { return m_cleanupUnavailableReason; }
+    // Follows the language model, which the model itself does not see.
+    void setCleanupUnavailableReason(std::optional<QString> reason);
     QString glossaryText() const { return m_glossaryText; }
     // Assigns and stores the glossary.
     void setGlossaryText(const QString &text);

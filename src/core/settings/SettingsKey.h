@@ -14,6 +14,7 @@ inline const QString landscapes = QStringLiteral("landscapes");
 inline const QString dictationEnabled = QStringLiteral("dictationEnabled");
 inline const QString dictationCleanup = QStringLiteral("dictationCleanup");
 inline const QString dictationGlossary = QStringLiteral("dictationGlossary");
+inline const QString languageModelURL = QStringLiteral("languageModelURL");
 inline const QString pauseMedia = QStringLiteral("pauseMedia");
 inline const QString volumeToRestore = QStringLiteral("volumeToRestore");
 inline const QString keepRecentTexts = QStringLiteral("keepRecentTexts");
