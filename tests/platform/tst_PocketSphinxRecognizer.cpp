@@ -9,9 +9,21 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <atomic>
 #include <memory>
 
 namespace {
+
+// Counts the failed loads the recogniser logs, on whatever thread.
+std::atomic<int> failedLoads = 0;
+QtMessageHandler previousHandler = nullptr;
+
+void countFailedLoads(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(QLatin1String("did not load")))
+        ++failedLoads;
+    previousHandler(type, context, message);
+}
 
 const QString kEnglish = QStringLiteral("/usr/share/pocketsphinx/model/en-us");
 
@@ -179,10 +191,14 @@ void TestPocketSphinxRecognizer::preparedModelStaysLoaded()
     // Two at once share one load, even of a model that does not load.
     FileTree broken(englishModel({"en-us.lm.bin"}));
     PocketSphinxRecognizer recognizer({broken.path("root")});
+    failedLoads = 0;
+    previousHandler = qInstallMessageHandler(countFailedLoads);
     QCoro::Task<std::optional<QString>> first = recognizer.prepare(QLocale("en_US"));
     QCoro::Task<std::optional<QString>> second = recognizer.prepare(QLocale("en_US"));
     QCOMPARE(QCoro::waitFor(second), PocketSphinxRecognizer::loadFailureMessage());
     QCOMPARE(QCoro::waitFor(first), PocketSphinxRecognizer::loadFailureMessage());
+    qInstallMessageHandler(previousHandler);
+    QCOMPARE(failedLoads.load(), 1);
 
     // A loaded model is not read again: ready at once, even with its files
     // gone meanwhile.

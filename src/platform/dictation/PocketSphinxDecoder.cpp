@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <cerrno>
 #include <csignal>
+#include <mutex>
 #include <unistd.h>
 #include <vector>
 
@@ -110,9 +111,12 @@ PocketSphinxDecoder::PocketSphinxDecoder(QObject *parent)
     : QObject(parent)
 {
     // Its own lines, and the settings it prints, would fill standard error
-    // on every load.
-    err_set_callback(quiet, nullptr);
-    err_set_logfp(nullptr);
+    // on every load. The setting is the process's, made once.
+    static std::once_flag silenced;
+    std::call_once(silenced, [] {
+        err_set_callback(quiet, nullptr);
+        err_set_logfp(nullptr);
+    });
 }
 
 PocketSphinxDecoder::~PocketSphinxDecoder()
