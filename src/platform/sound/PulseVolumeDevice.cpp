@@ -1,13 +1,9 @@
 #include "PulseVolumeDevice.h"
 
-#include <pulse/context.h>
 #include <pulse/introspect.h>
-#include <pulse/mainloop.h>
-#include <pulse/operation.h>
 #include <pulse/volume.h>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace {
@@ -15,7 +11,6 @@ namespace {
 // A local server answers in well under a millisecond; half a second is a
 // server that hangs.
 constexpr std::chrono::milliseconds kAnswerTime(500);
-constexpr std::chrono::seconds kQuietAfterSilence(2);
 
 pa_volume_t rawLevel(double level)
 {
@@ -44,10 +39,7 @@ struct PulseVolumeDevice::Sink
 
 PulseVolumeDevice::PulseVolumeDevice() = default;
 
-PulseVolumeDevice::~PulseVolumeDevice()
-{
-    disconnect();
-}
+PulseVolumeDevice::~PulseVolumeDevice() = default;
 
 std::optional<float> PulseVolumeDevice::current()
 {
@@ -70,7 +62,7 @@ std::optional<PulseVolumeDevice::Sink> PulseVolumeDevice::defaultSink(const QDea
 {
     // A kept connection found broken is made again once within the same call.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!connect(deadline))
+        if (!m_pulse.connect(deadline))
             return std::nullopt;
         Sink sink;
         switch (askDefaultSink(sink, deadline)) {
@@ -103,7 +95,8 @@ PulseVolumeDevice::Answer PulseVolumeDevice::askDefaultSink(Sink &sink, const QD
     };
     // The server resolves the name, so each call follows a change of the
     // default output in one round trip.
-    if (!await(pa_context_get_sink_info_by_name(m_context, "@DEFAULT_SINK@", answer, &query), deadline))
+    pa_operation *asked = pa_context_get_sink_info_by_name(m_pulse.context(), "@DEFAULT_SINK@", answer, &query);
+    if (!m_pulse.await(asked, deadline))
         return Answer::Lost;
     return query.found ? Answer::Given : Answer::None;
 }
@@ -128,87 +121,8 @@ bool PulseVolumeDevice::write(const Sink &sink, float volume, const QDeadlineTim
 
     int success = 0;
     const auto done = [](pa_context *, int result, void *data) { *static_cast<int *>(data) = result; };
-    if (!await(pa_context_set_sink_volume_by_index(m_context, sink.index, &target, done, &success), deadline))
+    pa_operation *setting = pa_context_set_sink_volume_by_index(m_pulse.context(), sink.index, &target, done, &success);
+    if (!m_pulse.await(setting, deadline))
         return false;
     return success != 0;
-}
-
-bool PulseVolumeDevice::connect(const QDeadlineTimer &deadline)
-{
-    if (m_context) {
-        // Notice a server that went away since the last call.
-        pa_mainloop_iterate(m_loop, 0, nullptr);
-        if (pa_context_get_state(m_context) == PA_CONTEXT_READY)
-            return true;
-        disconnect();
-    }
-    if (!m_quietUntil.hasExpired())
-        return false;
-
-    m_loop = pa_mainloop_new();
-    m_context = pa_context_new(pa_mainloop_get_api(m_loop), "Quillmere");
-    if (!m_context || pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        disconnect();
-        return false;
-    }
-    const bool settled = runUntil(deadline, [this] {
-        const pa_context_state_t state = pa_context_get_state(m_context);
-        return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
-    });
-    if (!settled)
-        return false;
-    if (pa_context_get_state(m_context) != PA_CONTEXT_READY) {
-        disconnect();
-        return false;
-    }
-    return true;
-}
-
-void PulseVolumeDevice::disconnect()
-{
-    if (m_context) {
-        pa_context_disconnect(m_context);
-        pa_context_unref(m_context);
-        m_context = nullptr;
-    }
-    if (m_loop) {
-        pa_mainloop_free(m_loop);
-        m_loop = nullptr;
-    }
-}
-
-// Runs the connection's events until `done`; false, without a connection,
-// when the server broke off or did not answer in time.
-bool PulseVolumeDevice::runUntil(const QDeadlineTimer &deadline, const std::function<bool()> &done)
-{
-    while (!done()) {
-        if (deadline.hasExpired()) {
-            m_quietUntil.setRemainingTime(kQuietAfterSilence);
-            disconnect();
-            return false;
-        }
-        const qint64 wait = std::clamp<qint64>(deadline.remainingTimeNSecs() / 1000, 0, INT_MAX);
-        if (pa_mainloop_prepare(m_loop, int(wait)) < 0 || pa_mainloop_poll(m_loop) < 0
-            || pa_mainloop_dispatch(m_loop) < 0) {
-            disconnect();
-            return false;
-        }
-    }
-    return true;
-}
-
-// Waits for `operation` to finish; false when the connection was lost on
-// the way (which ends the operation unanswered).
-bool PulseVolumeDevice::await(pa_operation *operation, const QDeadlineTimer &deadline)
-{
-    if (!operation)
-        return false;
-    const bool finished = runUntil(deadline, [operation] {
-        return pa_operation_get_state(operation) != PA_OPERATION_RUNNING;
-    });
-    const bool answered = finished && pa_operation_get_state(operation) == PA_OPERATION_DONE;
-    if (!finished)
-        pa_operation_cancel(operation);
-    pa_operation_unref(operation);
-    return answered;
 }

@@ -1,17 +1,13 @@
 #pragma once
 
 #include "core/sound/VolumeDevice.h"
+#include "platform/sound/PulseConnection.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
 
 #include <cstdint>
-#include <functional>
 #include <vector>
-
-struct pa_context;
-struct pa_mainloop;
-struct pa_operation;
 
 // The default sink's volume through libpulse. Every call asks the server
 // afresh for its default sink and waits half a second at most, on the
@@ -40,14 +36,8 @@ private:
     std::optional<Sink> defaultSink(const QDeadlineTimer &deadline);
     Answer askDefaultSink(Sink &sink, const QDeadlineTimer &deadline);
     bool write(const Sink &sink, float volume, const QDeadlineTimer &deadline);
-    bool connect(const QDeadlineTimer &deadline);
-    void disconnect();
-    bool runUntil(const QDeadlineTimer &deadline, const std::function<bool()> &done);
-    bool await(pa_operation *operation, const QDeadlineTimer &deadline);
 
-    pa_mainloop *m_loop = nullptr;
-    pa_context *m_context = nullptr;
-    QDeadlineTimer m_quietUntil;
+    PulseConnection m_pulse;
     // The channel volumes of the sink last scaled down to silence.
     QByteArray m_balanceSink;
     std::vector<uint32_t> m_balance;
