@@ -31,10 +31,11 @@ public:
     std::chrono::milliseconds delay{0};
     QList<Request> requests;
     QStringList prewarmed;
+    int refreshes = 0;
     int aborts = 0;
 
     Availability availability() const override { return state; }
-    void refresh() override {}
+    void refresh() override { ++refreshes; }
     void prewarm(const QString &instructions) override { prewarmed << instructions; }
 
     QCoro::Task<std::optional<QString>> answer(QString instructions, QString prompt) override
@@ -402,6 +403,8 @@ void TestDictationCleanup::prewarm()
     m_cleanup->prewarm();
     QCOMPARE(m_model->prewarmed,
              prewarmed ? QStringList{DictationCleanup::instructions({QStringLiteral("Kafka")})} : QStringList{});
+    // Switched on, the model is looked at again, ready or not.
+    QCOMPARE(m_model->refreshes, enabled ? 1 : 0);
 }
 
 void TestDictationCleanup::unavailableReason_data()

@@ -150,8 +150,13 @@ std::optional<QString> DictationCleanup::unavailableReason() const
 
 void DictationCleanup::prewarm()
 {
-    if (isEnabled(m_defaults) && isAvailable())
+    if (!isEnabled(m_defaults))
+        return;
+    if (isAvailable())
         m_model.prewarm(instructions(glossary(glossaryText(m_defaults))));
+    // A server started or stopped since the last look counts by the time
+    // the dictation ends.
+    m_model.refresh();
 }
 
 QCoro::Task<QString> DictationCleanup::clean(QString text)

@@ -39,7 +39,8 @@ public:
     bool isAvailable() const;
     std::optional<QString> unavailableReason() const;
 
-    // Loads the model while the user still speaks.
+    // Loads the model while the user still speaks, and looks again
+    // whether one is there.
     void prewarm();
     // The text to insert: smoothed, or `text` as spoken.
     QCoro::Task<QString> clean(QString text);
