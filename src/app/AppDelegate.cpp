@@ -6,6 +6,8 @@
 #include "app/TrayIcon.h"
 #include "core/app/AppModel.h"
 #include "core/delivery/LastText.h"
+#include "core/dictation/Dictation.h"
+#include "core/dictation/DictationCleanup.h"
 #include "core/docs/LinkPolicy.h"
 #include "core/docs/ReaderModel.h"
 #include "core/hotkey/KeyDisplay.h"
@@ -26,8 +28,11 @@
 #include "core/suggestions/SuggestionOffer.h"
 #include "core/update/Updater.h"
 #include "platform/delivery/TextInserter.h"
+#include "platform/dictation/Microphone.h"
+#include "platform/dictation/PocketSphinxRecognizer.h"
 #include "platform/hotkey/HotKey.h"
 #include "platform/media/NowPlaying.h"
+#include "platform/net/LocalLanguageModel.h"
 #include "platform/sound/PulseSoundEngine.h"
 #include "platform/sound/PulseVolumeDevice.h"
 #include "platform/system/ActiveWindow.h"
@@ -76,6 +81,11 @@ AppDelegate::AppDelegate(UserDefaults &defaults, QObject *parent)
     , m_ambience(new Ambience(*m_soundEngine, *m_clickRandom, SharedData::path(QString()),
                               Mood::selected(defaults).sound, KeySound::selected(defaults),
                               AmbienceLevel::selected(defaults).volume, this))
+    , m_recognizer(new PocketSphinxRecognizer(this))
+    , m_microphone(new Microphone(this))
+    , m_dictation(new Dictation(*m_recognizer, *m_microphone, this))
+    , m_languageModel(new LocalLanguageModel(defaults, this))
+    , m_cleanup(new DictationCleanup(defaults, *m_languageModel, this))
 {
     followSettings();
 }
@@ -100,6 +110,9 @@ void AppDelegate::followSettings()
     m_defaults.onChange(SettingsKey::keySound, this,
                         [this] { m_ambience->setKeySound(KeySound::selected(m_defaults)); });
     m_defaults.onChange(SettingsKey::landscapes, this, [this] { warmLandscapes(); });
+    m_defaults.onChange(SettingsKey::languageModelURL, this, [this] { m_languageModel->refresh(); });
+    connect(m_languageModel, &LanguageModel::availabilityChanged, this,
+            [this] { m_model->setCleanupUnavailableReason(m_cleanup->unavailableReason()); });
 }
 
 void AppDelegate::warmLandscapes()
@@ -154,6 +167,8 @@ void AppDelegate::applicationDidFinishLaunching()
         warmLandscapes();
         // Asked once now, so that the first overlay does not wait for the portal.
         ReduceMotion::instance();
+        // Known before the first dictation asks for smoothing.
+        m_languageModel->refresh();
     });
     // The emoji table is read now, so the first ":" does not wait for it.
     // Only the table: searching reads the settings, which stay on this thread.
@@ -213,6 +228,8 @@ FocusSession &AppDelegate::session()
     if (!m_session) {
         m_session = new FocusSession(overlay(), m_draft, m_defaults, *m_trust, *m_activeWindow, *m_textInserter, this);
         m_session->setSound(m_media, m_ambience);
+        m_session->setDictation(m_dictation);
+        m_session->setCleanup(m_cleanup);
         connect(m_session, &FocusSession::noticeAfterClose, this, [this](const QString &text) {
             if (m_trayIcon)
                 m_trayIcon->showNotice(text);

@@ -7,6 +7,8 @@
 
 class ActiveWindow;
 class Ambience;
+class Dictation;
+class DictationCleanup;
 class DocsWindow;
 class AppModel;
 class FocusOverlay;
@@ -17,6 +19,9 @@ class SystemVolume;
 class VolumeDevice;
 class FocusSession;
 class HotKey;
+class LocalLanguageModel;
+class Microphone;
+class PocketSphinxRecognizer;
 class MainMenu;
 class MarkdownDefault;
 class MediaPause;
@@ -112,4 +117,9 @@ private:
     SoundEngine *m_soundEngine;
     std::unique_ptr<RandomSource> m_clickRandom;
     Ambience *m_ambience;
+    PocketSphinxRecognizer *m_recognizer;
+    Microphone *m_microphone;
+    Dictation *m_dictation;
+    LocalLanguageModel *m_languageModel;
+    DictationCleanup *m_cleanup;
 };

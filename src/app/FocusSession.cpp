@@ -1,6 +1,7 @@
 #include "FocusSession.h"
 
 #include "core/delivery/LastText.h"
+#include "core/dictation/DictationCleanup.h"
 #include "core/dictation/DictationSetting.h"
 #include "core/docs/DocumentDesk.h"
 #include "core/hotkey/KeyDisplay.h"
@@ -290,6 +291,11 @@ void FocusSession::setDictation(DictationEngine *engine)
     connect(engine, &DictationEngine::stateChanged, this, &FocusSession::dictationChanged);
 }
 
+void FocusSession::setCleanup(DictationCleanup *cleanup)
+{
+    m_cleanup = cleanup;
+}
+
 void FocusSession::configureDictation()
 {
     m_overlay.setOffersDictation(m_dictation && DictationSetting::isEnabled(m_defaults));
@@ -305,12 +311,13 @@ QCoro::Task<> FocusSession::toggleDictation()
         co_return;
     }
     m_overlay.beginDictation();
+    if (m_cleanup)
+        m_cleanup->prewarm();
     co_await engine->start();
 }
 
 QCoro::Task<> FocusSession::stopDictation(bool announce)
 {
-    Q_UNUSED(announce) // the smoothing notice comes with the language model
     QPointer<FocusSession> self(this);
     if (m_finishingDictation) {
         co_await qCoro(this, &FocusSession::dictationFinished);
@@ -323,11 +330,33 @@ QCoro::Task<> FocusSession::stopDictation(bool announce)
     co_await engine->stop();
     if (!self)
         co_return;
-    // Smoothing the dictated range joins here once a local language model
-    // is set up; until then the text stays as recognised.
-    m_overlay.endDictation();
+    if (const std::optional<TextRange> range = m_overlay.endDictation())
+        co_await smooth(*range, announce);
+    if (!self)
+        co_return;
     m_finishingDictation = false;
     Q_EMIT dictationFinished();
+}
+
+QCoro::Task<> FocusSession::smooth(TextRange range, bool announce)
+{
+    if (!m_cleanup || !DictationCleanup::isEnabled(m_defaults) || !m_cleanup->isAvailable())
+        co_return;
+    const std::optional<QString> dictated = m_overlay.textIn(range);
+    if (!dictated || dictated->trimmed().isEmpty())
+        co_return;
+    if (announce)
+        m_overlay.showNotice(QStringLiteral("Diktat wird geglättet …"));
+    const int session = m_session;
+    QPointer<FocusSession> self(this);
+    const QString cleaned = co_await m_cleanup->clean(*dictated);
+    // A closed overlay has stored its text as dictated.
+    if (!self || m_session != session || !m_overlay.isVisible())
+        co_return;
+    if (announce)
+        m_overlay.hideNotice();
+    if (cleaned != *dictated)
+        m_overlay.replace(range, *dictated, cleaned);
 }
 
 void FocusSession::dictationChanged(DictationEngine::State state, const QString &message)

@@ -3,6 +3,7 @@
 #include "core/dictation/DictationEngine.h"
 #include "core/media/MediaPause.h"
 #include "core/sound/Ambience.h"
+#include "core/text/TextRange.h"
 #include "core/system/FrontmostApplication.h"
 
 #include <QObject>
@@ -16,6 +17,7 @@
 
 class AccessibilityTrust;
 class ActiveWindow;
+class DictationCleanup;
 class DocumentDesk;
 class FocusOverlay;
 class Manuscript;
@@ -70,8 +72,10 @@ public:
     // Offers Ctrl+D in the overlay where an engine is set and dictation is on;
     // switching dictation off also stops a running one.
     void configureDictation();
+    // Smooths what was dictated, where a local language model is set up.
+    void setCleanup(DictationCleanup *cleanup);
     bool isDictationRunning() const { return m_dictation && m_dictation->isRunning(); }
-    // Stops a running dictation and finishes its text; a second request
+    // Stops a running dictation and smooths its text; a second request
     // joins the first.
     QCoro::Task<> stopDictation(bool announce);
 
@@ -104,6 +108,7 @@ private:
     QCoro::Task<> toggleDictation();
     QCoro::Task<> commitAfterDictation(int session);
     QCoro::Task<> discardDictation();
+    QCoro::Task<> smooth(TextRange range, bool announce);
     void dictationChanged(DictationEngine::State state, const QString &message);
     void setDucked(bool ducked);
 
@@ -118,6 +123,7 @@ private:
     DocumentDesk *m_desk = nullptr;
     std::optional<QUrl> m_writingDocument;
     QPointer<DictationEngine> m_dictation;
+    QPointer<DictationCleanup> m_cleanup;
     QPointer<MediaPause> m_media;
     QPointer<Ambience> m_ambience;
     bool m_finishingDictation = false;

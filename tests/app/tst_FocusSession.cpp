@@ -2,12 +2,15 @@
 #include "core/docs/DocumentDesk.h"
 #include "core/library/LibraryFixture.h"
 #include "core/delivery/LastText.h"
+#include "core/dictation/DictationCleanup.h"
 #include "core/dictation/DictationSetting.h"
 #include "core/manuscript/Draft.h"
 #include "core/manuscript/Manuscript.h"
 #include "platform/delivery/TextInserter.h"
+#include "platform/net/LocalLanguageModel.h"
 #include "platform/system/ActiveWindow.h"
 #include "platform/system/XTestTrust.h"
+#include "support/ChatServer.h"
 #include "support/ScopedDefaults.h"
 #include "ui/overlay/FocusOverlay.h"
 #include "ui/overlay/ShortcutHints.h"
@@ -95,6 +98,8 @@ private Q_SLOTS:
     void toggleTwiceClosesAgain();
     void commitWaitsForDictation();
     void escapeDropsAWaitingCommit();
+    void dictationIsSmoothed_data();
+    void dictationIsSmoothed();
     void dictationSwitch_data();
     void dictationSwitch();
     void documentSessionSavesAndHandsBack();
@@ -259,6 +264,59 @@ void TestFocusSession::escapeDropsAWaitingCommit()
     QVERIFY(LastText::recent(m_defaults->store()).isEmpty());
     // The draft keeps everything, the dictated words included.
     QCOMPARE(Draft::load(), QStringLiteral("vom letzten Mal und noch mehr"));
+}
+
+void TestFocusSession::dictationIsSmoothed_data()
+{
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("serverUp");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("smoothed") << true << true << "vom letzten Mal: Heute ist es still. Ende";
+    QTest::newRow("switched off") << false << true << "vom letzten Mal: heute ist äh es still Ende";
+    QTest::newRow("no model") << true << false << "vom letzten Mal: heute ist äh es still Ende";
+}
+
+// Against a model server of our own: the smoothing replaces the dictated
+// words as one undo step, keeping what was typed while it ran.
+void TestFocusSession::dictationIsSmoothed()
+{
+    QFETCH(bool, enabled);
+    QFETCH(bool, serverUp);
+    QFETCH(QString, result);
+    ChatServer server;
+    QVERIFY(server.listen());
+    server.answer = [](const ChatRequest &) { return ChatServer::completion(QStringLiteral(" Heute ist es still.")); };
+    server.delay = std::chrono::milliseconds(400);
+    LocalLanguageModel model(m_defaults->store());
+    model.setDefaultServersForTesting({serverUp ? server.url(QString()) : QUrl(QStringLiteral("http://127.0.0.1:1"))});
+    QCoro::waitFor(model.probe());
+    DictationCleanup cleanup(m_defaults->store(), model);
+    DictationCleanup::setEnabled(m_defaults->store(), enabled);
+    m_session->setCleanup(&cleanup);
+    QSignalSpy finished(m_session.get(), &FocusSession::dictationFinished);
+
+    openAndType(QStringLiteral(":"));
+    QTest::keyClick(m_overlay->textView(), Qt::Key_D, Qt::ControlModifier);
+    m_engine->hear(QStringLiteral("heute ist äh es still"), QString());
+    QTest::keyClick(m_overlay->textView(), Qt::Key_D, Qt::ControlModifier);
+    if (enabled && serverUp)
+        QTRY_COMPARE(m_overlay->notice()->text(), QStringLiteral("Diktat wird geglättet …"));
+    else
+        QTRY_VERIFY(!m_overlay->textView()->isDictating());
+    QTest::keyClicks(m_overlay->textView(), QStringLiteral(" Ende"));
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(m_overlay->text(), result);
+    if (!(enabled && serverUp)) {
+        QCOMPARE(server.chats().size(), 0);
+        return;
+    }
+    // The model was warmed when the dictation began, and asked once it ended.
+    QCOMPARE(server.chats().size(), 2);
+    QCOMPARE(server.chats().at(0).body.value(QStringLiteral("max_tokens")).toInt(), 1);
+    QVERIFY(server.chats().at(1).content(QStringLiteral("user")).contains(QStringLiteral("heute ist äh es still")));
+    QTRY_VERIFY(!m_overlay->notice()->isVisible());
+    QTest::keyClick(m_overlay->textView(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_overlay->text(), QStringLiteral("vom letzten Mal: heute ist äh es still Ende"));
 }
 
 void TestFocusSession::dictationSwitch_data()

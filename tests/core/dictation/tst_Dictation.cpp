@@ -2,6 +2,7 @@
 #include "core/dictation/Dictation.h"
 #include "core/dictation/SpeechRecognizer.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <qcoro/qcorosignal.h>
@@ -37,6 +38,18 @@ public:
     void cancel() override { calls << QStringLiteral("cancel"); }
 
     QByteArray fed;
+
+    // The waits resume from the event loop.
+    void loadModel()
+    {
+        Q_EMIT modelLoaded();
+        QCoreApplication::processEvents();
+    }
+    void endStream()
+    {
+        Q_EMIT finished();
+        QCoreApplication::processEvents();
+    }
 
 Q_SIGNALS:
     void modelLoaded();
@@ -84,7 +97,7 @@ struct Fixture
     void listen()
     {
         dictation.start();
-        Q_EMIT recognizer.modelLoaded();
+        recognizer.loadModel();
     }
 };
 
@@ -121,7 +134,7 @@ private Q_SLOTS:
         QVERIFY(f.dictation.isRunning());
         QCOMPARE(f.stateList(), QList<State>{State::Preparing});
         QCOMPARE(f.microphone.starts, 0); // not before the model is there
-        Q_EMIT f.recognizer.modelLoaded();
+        f.recognizer.loadModel();
         QCOMPARE(f.stateList(), (QList<State>{State::Preparing, State::Listening}));
         QCOMPARE(f.recognizer.calls, (QStringList{"prepare en_US", "begin"}));
         QVERIFY(f.microphone.recording);
@@ -136,7 +149,7 @@ private Q_SLOTS:
         Fixture f;
         f.dictation.start();
         Q_EMIT f.microphone.captured("early");
-        Q_EMIT f.recognizer.modelLoaded();
+        f.recognizer.loadModel();
         Q_EMIT f.microphone.captured("abcd");
         f.dictation.stop();
         Q_EMIT f.microphone.captured("late");
@@ -172,7 +185,7 @@ private Q_SLOTS:
         QVERIFY(!f.microphone.recording);
         QVERIFY(!stopped);
         QCOMPARE(f.stateList().last(), State::Listening); // not stopped before the finals
-        Q_EMIT f.recognizer.finished();
+        f.recognizer.endStream();
         QVERIFY(stopped);
         QCOMPARE(f.dictation.confirmed(), QStringLiteral("eins zwei drei"));
         QCOMPARE(f.stateList().last(), State::Stopped);
@@ -193,7 +206,7 @@ private Q_SLOTS:
         f.dictation.start();
         f.dictation.stop();
         QCOMPARE(f.stateList(), (QList<State>{State::Preparing, State::Stopped}));
-        Q_EMIT f.recognizer.modelLoaded(); // the load ends after the stop
+        f.recognizer.loadModel(); // the load ends after the stop
         QCOMPARE(f.stateList(), (QList<State>{State::Preparing, State::Stopped}));
         QCOMPARE(f.microphone.starts, 0);
         QCOMPARE(f.recognizer.calls, QStringList{"prepare en_US"});
@@ -206,7 +219,7 @@ private Q_SLOTS:
         f.dictation.start();
         f.dictation.stop();
         f.dictation.start(); // both starts wait for the same load
-        Q_EMIT f.recognizer.modelLoaded();
+        f.recognizer.loadModel();
         QCOMPARE(f.stateList(),
                  (QList<State>{State::Preparing, State::Stopped, State::Preparing, State::Listening}));
         QCOMPARE(f.recognizer.calls.count(QStringLiteral("begin")), 1);
@@ -260,7 +273,7 @@ private Q_SLOTS:
         f.listen();
         Q_EMIT f.recognizer.recognized(QStringLiteral("alt"), true);
         f.dictation.stop();
-        Q_EMIT f.recognizer.finished();
+        f.recognizer.endStream();
         f.listen();
         QCOMPARE(f.dictation.confirmed(), QString());
         Q_EMIT f.recognizer.recognized(QStringLiteral("neu"), true);
