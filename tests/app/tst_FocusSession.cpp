@@ -315,6 +315,7 @@ void TestFocusSession::dictationIsSmoothed()
     QCOMPARE(server.chats().at(0).body.value(QStringLiteral("max_tokens")).toInt(), 1);
     QVERIFY(server.chats().at(1).content(QStringLiteral("user")).contains(QStringLiteral("heute ist äh es still")));
     QTRY_VERIFY(!m_overlay->notice()->isVisible());
+    QCOMPARE(m_overlay->textView()->history().undoActionName(), QStringLiteral("Glätten"));
     QTest::keyClick(m_overlay->textView(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(m_overlay->text(), QStringLiteral("vom letzten Mal: heute ist äh es still Ende"));
 }
