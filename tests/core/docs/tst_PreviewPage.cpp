@@ -202,6 +202,7 @@ private Q_SLOTS:
         QTest::newRow("line and paragraph separators") << QString::fromUtf8("a\u2028b\u2029c");
         QTest::newRow("script end") << "<p>x</p></script><script>alert(1)</script>";
         QTest::newRow("non-BMP") << QString::fromUtf8("<p>Gruß 😀 𝄞 ✓</p>");
+        QTest::newRow("lone surrogate") << QStringLiteral("a") + QChar(0xd800) + QStringLiteral("b") + QChar(0xdc00);
         QTest::newRow("everything") << QString::fromUtf8("\"\\\n\u2028</script>😀\"");
     }
     void setContentScript()
