@@ -11,6 +11,8 @@
 #include "core/settings/UserDefaults.h"
 
 #include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 #include <QPointer>
 
 ReaderModel::ReaderModel(Library &library, DocumentEditor &editor, UserDefaults &defaults, const Palette &palette,
@@ -163,16 +165,52 @@ void ReaderModel::libraryChanged()
 
 void ReaderModel::render()
 {
-    QString html;
-    if (m_previewing && m_selected) {
-        // The preview shows the file, which the save brings up to date.
-        m_editor.save();
-        const QString text = TextFile::read(m_selected->toLocalFile()).text.value_or(QString());
-        if (text.trimmed().isEmpty())
-            html = emptyDocumentHtml();
-        else
-            html = Markdown::embedLocalImages(Markdown::html(text), *m_selected);
+    ++m_renderRequest;
+    if (!m_previewing || !m_selected) {
+        m_renderWaiting.reset();
+        setHtml(QString());
+        return;
     }
+    // The preview shows the file, which the save brings up to date.
+    m_editor.save();
+    m_renderWaiting = *m_selected;
+    if (!m_rendering)
+        renderInBackground();
+}
+
+namespace {
+
+QString renderedFile(const QString &path)
+{
+    const QString text = TextFile::read(path).text.value_or(QString());
+    if (text.trimmed().isEmpty())
+        return ReaderModel::emptyDocumentHtml();
+    return Markdown::embedLocalImages(Markdown::html(text), QUrl::fromLocalFile(path));
+}
+
+}
+
+QCoro::Task<> ReaderModel::renderInBackground()
+{
+    QPointer<ReaderModel> self(this);
+    m_rendering = true;
+    while (m_renderWaiting) {
+        const int request = m_renderRequest;
+        // Named: GCC 12 frees a temporary of a co_await expression too early.
+        QFuture<QString> rendering
+            = QtConcurrent::run(m_fileRenderer ? m_fileRenderer : renderedFile, m_renderWaiting->toLocalFile());
+        m_renderWaiting.reset();
+        const QString html = co_await rendering;
+        if (!self)
+            co_return;
+        if (request == m_renderRequest)
+            setHtml(html);
+    }
+    m_rendering = false;
+}
+
+void ReaderModel::setHtml(const QString &html)
+{
     m_html = html;
     Q_EMIT htmlChanged();
 }

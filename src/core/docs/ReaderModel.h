@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <functional>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 class DocumentEditor;
 class Library;
@@ -67,7 +68,14 @@ public:
     void newDocument();
     void refreshFromDisk();
     void libraryChanged();
+    // Recomputes the preview's HTML on a worker thread: typing elsewhere
+    // never waits for it. Requests made meanwhile collapse into the newest,
+    // and a result overtaken by a newer request is dropped.
     void render();
+    bool isRendering() const { return m_rendering; }
+    // Turns a file into the preview's HTML, on a worker thread.
+    using FileRenderer = std::function<QString(const QString &path)>;
+    void setFileRendererForTesting(FileRenderer renderer) { m_fileRenderer = std::move(renderer); }
     void refreshOutline();
     void jump(const MarkdownOutline::Heading &heading);
     // Lines start at 1.
@@ -96,6 +104,8 @@ Q_SIGNALS:
 
 private:
     void selectFirst();
+    QCoro::Task<> renderInBackground();
+    void setHtml(const QString &html);
 
     Library &m_library;
     DocumentEditor &m_editor;
@@ -109,6 +119,12 @@ private:
     std::optional<PreviewJump> m_previewJump;
     bool m_previewing = false;
     QString m_html;
+    // Counts render requests; a result carries the count it answers.
+    int m_renderRequest = 0;
+    bool m_rendering = false;
+    FileRenderer m_fileRenderer;
+    // The newest request waiting for the running one to end.
+    std::optional<QUrl> m_renderWaiting;
     Palette m_palette;
     bool m_monospaced = false;
 };

@@ -4,6 +4,7 @@
 #include "core/manuscript/Manuscript.h"
 #include "core/settings/SettingsKey.h"
 
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -147,9 +148,43 @@ private Q_SLOTS:
         r.reader.setSelected(r.f.url("Reise.md"));
         r.reader.setPreviewing(previewing);
         if (html.isEmpty() || html.startsWith(u'<'))
-            QCOMPARE(r.reader.html(), html);
+            QTRY_COMPARE(r.reader.html(), html);
         else
-            QVERIFY2(r.reader.html().contains(html), qPrintable(r.reader.html()));
+            QTRY_VERIFY2(r.reader.html().contains(html), qPrintable(r.reader.html()));
+    }
+
+    // Requests while one renders collapse into the newest; the preview
+    // never shows an older text after a newer one, nor after it closed.
+    void renderKeepsOnlyTheNewest()
+    {
+        Reader r({"Reise.md=# Eins\n"});
+        r.reader.setSelected(r.f.url("Reise.md"));
+        // Renders the file's text as it was when the work began, once let through.
+        QSemaphore gate;
+        r.reader.setFileRendererForTesting([&gate](const QString &path) {
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            const QString text = QString::fromUtf8(file.readAll());
+            gate.acquire();
+            return text;
+        });
+        QStringList shown;
+        connect(&r.reader, &ReaderModel::htmlChanged, this, [&] { shown << r.reader.html(); });
+        r.reader.setPreviewing(true);
+        for (const QString &title : {QStringLiteral("Zwei"), QStringLiteral("Drei"), QStringLiteral("Vier")}) {
+            r.editor.type(QStringLiteral("# ") + title);
+            r.reader.render();
+        }
+        gate.release(2);
+        QTRY_VERIFY(!r.reader.isRendering());
+        QCOMPARE(shown, QStringList{"# Vier"});
+
+        r.editor.type(QStringLiteral("# Fünf"));
+        r.reader.render();
+        r.reader.setPreviewing(false);
+        gate.release();
+        QTRY_VERIFY(!r.reader.isRendering());
+        QCOMPARE(r.reader.html(), QString());
     }
 
     void previewShowsUnsavedTyping()
@@ -158,7 +193,7 @@ private Q_SLOTS:
         r.reader.setSelected(r.f.url("Reise.md"));
         r.editor.type("# Neu");
         r.reader.setPreviewing(true);
-        QVERIFY(r.reader.html().contains(">Neu</h1>"));
+        QTRY_VERIFY(r.reader.html().contains(">Neu</h1>"));
     }
 
     void jump()
@@ -273,7 +308,7 @@ private Q_SLOTS:
         QCOMPARE(r.editor.text(), QString::fromUtf8(file));
         if (file.contains("[ ]"))
             QCOMPARE(QFileInfo(r.f.path("Liste.md")).lastModified(), written);
-        QVERIFY(r.reader.html().contains(file.contains("[x]") ? "checked" : "type=\"checkbox\""));
+        QTRY_VERIFY(r.reader.html().contains(file.contains("[x]") ? "checked" : "type=\"checkbox\""));
     }
 
     void newDocumentStopsPreviewingAndFocuses()
