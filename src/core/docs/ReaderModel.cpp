@@ -168,7 +168,7 @@ void ReaderModel::render()
     ++m_renderRequest;
     if (!m_previewing || !m_selected) {
         m_renderWaiting.reset();
-        setHtml(QString());
+        setHtml(QString(), std::nullopt);
         return;
     }
     // The preview shows the file, which the save brings up to date.
@@ -196,6 +196,7 @@ QCoro::Task<> ReaderModel::renderInBackground()
     m_rendering = true;
     while (m_renderWaiting) {
         const int request = m_renderRequest;
+        const QUrl document = *m_renderWaiting;
         // Named: GCC 12 frees a temporary of a co_await expression too early.
         QFuture<QString> rendering
             = QtConcurrent::run(m_fileRenderer ? m_fileRenderer : renderedFile, m_renderWaiting->toLocalFile());
@@ -204,14 +205,15 @@ QCoro::Task<> ReaderModel::renderInBackground()
         if (!self)
             co_return;
         if (request == m_renderRequest)
-            setHtml(html);
+            setHtml(html, document);
     }
     m_rendering = false;
 }
 
-void ReaderModel::setHtml(const QString &html)
+void ReaderModel::setHtml(const QString &html, const std::optional<QUrl> &document)
 {
     m_html = html;
+    m_htmlDocument = document;
     Q_EMIT htmlChanged();
 }
 

@@ -53,6 +53,9 @@ public:
     bool previewing() const { return m_previewing; }
     void setPreviewing(bool previewing);
     const QString &html() const { return m_html; }
+    // The document `html` was rendered from; it lags behind the selection
+    // while the new document renders.
+    const std::optional<QUrl> &htmlDocument() const { return m_htmlDocument; }
     const Palette &palette() const { return m_palette; }
     void setPalette(const Palette &palette);
     bool monospaced() const { return m_monospaced; }
@@ -105,7 +108,7 @@ Q_SIGNALS:
 private:
     void selectFirst();
     QCoro::Task<> renderInBackground();
-    void setHtml(const QString &html);
+    void setHtml(const QString &html, const std::optional<QUrl> &document);
 
     Library &m_library;
     DocumentEditor &m_editor;
@@ -119,6 +122,7 @@ private:
     std::optional<PreviewJump> m_previewJump;
     bool m_previewing = false;
     QString m_html;
+    std::optional<QUrl> m_htmlDocument;
     // Counts render requests; a result carries the count it answers.
     int m_renderRequest = 0;
     bool m_rendering = false;

@@ -178,6 +178,7 @@ private Q_SLOTS:
         gate.release(2);
         QTRY_VERIFY(!r.reader.isRendering());
         QCOMPARE(shown, QStringList{"# Vier"});
+        QCOMPARE(r.reader.htmlDocument(), r.f.url("Reise.md"));
 
         r.editor.type(QStringLiteral("# Fünf"));
         r.reader.render();
@@ -185,6 +186,7 @@ private Q_SLOTS:
         gate.release();
         QTRY_VERIFY(!r.reader.isRendering());
         QCOMPARE(r.reader.html(), QString());
+        QCOMPARE(r.reader.htmlDocument(), std::nullopt);
     }
 
     void previewShowsUnsavedTyping()
