@@ -1,0 +1,43 @@
+#include "PreviewNavigation.h"
+
+#include <QFileInfo>
+
+#include <climits>
+#include <cmath>
+
+namespace PreviewNavigation {
+
+Link clickedLink(const QUrl &url)
+{
+    if (url.isEmpty())
+        return Link::Follow;
+    if (url.isLocalFile()) {
+        const QString extension = QFileInfo(url.path()).suffix().toLower();
+        if (extension == QLatin1String("md") || extension == QLatin1String("markdown"))
+            return Link::OpenDocument;
+    }
+    if (url.hasFragment() && (url.isLocalFile() || url.scheme().compare(QLatin1String("about"), Qt::CaseInsensitive) == 0))
+        return Link::Follow;
+    return Link::OpenExternal;
+}
+
+bool requestAllowed(const QUrl &url, bool mainFrame)
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("data") || scheme == QLatin1String("qrc") || scheme == QLatin1String("about"))
+        return true;
+    return scheme == QLatin1String("file") && mainFrame;
+}
+
+std::optional<int> taskLine(const QJsonValue &message)
+{
+    if (!message.isDouble())
+        return std::nullopt;
+    const double number = message.toDouble();
+    // NaN fails every comparison, infinity the range.
+    if (!(number >= 1 && number <= double(INT_MAX)) || std::trunc(number) != number)
+        return std::nullopt;
+    return int(number);
+}
+
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QUrl>
+
+#include <optional>
+
+// What the preview's web view lets through: link clicks, the requests the
+// page makes, and the messages its task boxes post.
+namespace PreviewNavigation {
+
+enum class Link { Follow, OpenDocument, OpenExternal };
+
+// A clicked link: a local Markdown file opens in the docs window, an anchor
+// inside the page (a local or about: URL with a fragment) scrolls, anything
+// else leaves for the desktop. A link without a URL is followed.
+Link clickedLink(const QUrl &url);
+
+// A request the page makes. The page is built in memory and its pictures
+// arrive as data URLs, so nothing may reach the network or read a file
+// beside it; a local file is loaded only as a whole page the link policy
+// already let through.
+bool requestAllowed(const QUrl &url, bool mainFrame);
+
+// The source line a task box posted: a whole number from 1 to INT_MAX,
+// anything else (text, a fraction, null) is no line.
+std::optional<int> taskLine(const QJsonValue &message);
+
+}

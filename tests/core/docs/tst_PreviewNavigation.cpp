@@ -1,0 +1,90 @@
+#include "core/docs/PreviewNavigation.h"
+
+#include <QJsonObject>
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+using PreviewNavigation::Link;
+
+class tst_PreviewNavigation : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void clickedLink_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<int>("action");
+        const int follow = int(Link::Follow), document = int(Link::OpenDocument), external = int(Link::OpenExternal);
+        QTest::newRow("sibling markdown") << "file:///home/a/notes.md" << document;
+        QTest::newRow("upper-case extension") << "file:///home/a/Notes.MARKDOWN" << document;
+        QTest::newRow("markdown with fragment") << "file:///home/a/notes.md#plan" << document;
+        QTest::newRow("mdown is not ours here") << "file:///home/a/x.mdown" << external;
+        QTest::newRow("anchor beside the document") << "file:///home/a/#plan" << follow;
+        QTest::newRow("anchor in about:blank") << "about:blank#plan" << follow;
+        QTest::newRow("local file without fragment") << "file:///home/a/picture.png" << external;
+        QTest::newRow("web page with fragment") << "https://example.org/a#b" << external;
+        QTest::newRow("web markdown") << "https://example.org/a.md" << external;
+        QTest::newRow("mail") << "mailto:anna@example.org" << external;
+        QTest::newRow("no URL") << "" << follow;
+    }
+    void clickedLink()
+    {
+        QFETCH(QString, link);
+        QFETCH(int, action);
+        QCOMPARE(int(PreviewNavigation::clickedLink(QUrl(link))), action);
+    }
+
+    void requestAllowed_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("mainFrame");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("embedded picture") << "data:image/png;base64,AAAA" << false << true;
+        QTest::newRow("channel script") << "qrc:///qtwebchannel/qwebchannel.js" << false << true;
+        QTest::newRow("blank") << "about:blank" << true << true;
+        QTest::newRow("picture beside the document") << "file:///home/a/p.png" << false << false;
+        QTest::newRow("local page") << "file:///home/a/page.html" << true << true;
+        QTest::newRow("web picture") << "http://127.0.0.1:8080/p.png" << false << false;
+        QTest::newRow("web page") << "https://example.org/" << true << false;
+        QTest::newRow("socket") << "ws://example.org/" << false << false;
+        QTest::newRow("ftp") << "ftp://example.org/x" << true << false;
+        QTest::newRow("upper-case scheme") << "HTTP://example.org/" << false << false;
+    }
+    void requestAllowed()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, mainFrame);
+        QFETCH(bool, allowed);
+        QCOMPARE(PreviewNavigation::requestAllowed(QUrl(url), mainFrame), allowed);
+    }
+
+    void taskLine_data()
+    {
+        QTest::addColumn<QJsonValue>("message");
+        QTest::addColumn<int>("line"); // 0: ignored
+        QTest::newRow("line") << QJsonValue(12) << 12;
+        QTest::newRow("whole double") << QJsonValue(7.0) << 7;
+        QTest::newRow("largest int") << QJsonValue(double(std::numeric_limits<int>::max())) << std::numeric_limits<int>::max();
+        QTest::newRow("beyond int") << QJsonValue(double(std::numeric_limits<int>::max()) + 1) << 0;
+        QTest::newRow("fraction") << QJsonValue(3.5) << 0;
+        QTest::newRow("zero") << QJsonValue(0) << 0;
+        QTest::newRow("negative") << QJsonValue(-4) << 0;
+        QTest::newRow("NaN") << QJsonValue(std::nan("")) << 0;
+        QTest::newRow("infinity") << QJsonValue(std::numeric_limits<double>::infinity()) << 0;
+        QTest::newRow("numeric text") << QJsonValue(QStringLiteral("12")) << 0;
+        QTest::newRow("null") << QJsonValue(QJsonValue::Null) << 0;
+        QTest::newRow("object") << QJsonValue(QJsonObject{{QStringLiteral("line"), 3}}) << 0;
+        QTest::newRow("true") << QJsonValue(true) << 0;
+    }
+    void taskLine()
+    {
+        QFETCH(QJsonValue, message);
+        QFETCH(int, line);
+        QCOMPARE(PreviewNavigation::taskLine(message).value_or(0), line);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_PreviewNavigation)
+#include "tst_PreviewNavigation.moc"
