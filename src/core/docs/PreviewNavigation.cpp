@@ -7,7 +7,7 @@
 
 namespace PreviewNavigation {
 
-Link clickedLink(const QUrl &url)
+Link clickedLink(const QUrl &url, const QUrl &page)
 {
     if (url.isEmpty())
         return Link::Follow;
@@ -16,7 +16,10 @@ Link clickedLink(const QUrl &url)
         if (extension == QLatin1String("md") || extension == QLatin1String("markdown"))
             return Link::OpenDocument;
     }
-    if (url.hasFragment() && (url.isLocalFile() || url.scheme().compare(QLatin1String("about"), Qt::CaseInsensitive) == 0))
+    // Another file with a fragment would replace the preview with that file.
+    const bool inPage = url.adjusted(QUrl::RemoveFragment) == page.adjusted(QUrl::RemoveFragment);
+    if (url.hasFragment() && inPage
+        && (url.isLocalFile() || url.scheme().compare(QLatin1String("about"), Qt::CaseInsensitive) == 0))
         return Link::Follow;
     return Link::OpenExternal;
 }

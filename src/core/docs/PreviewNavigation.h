@@ -11,10 +11,11 @@ namespace PreviewNavigation {
 
 enum class Link { Follow, OpenDocument, OpenExternal };
 
-// A clicked link: a local Markdown file opens in the docs window, an anchor
-// inside the page (a local or about: URL with a fragment) scrolls, anything
-// else leaves for the desktop. A link without a URL is followed.
-Link clickedLink(const QUrl &url);
+// A clicked link on the page at `page`: a local Markdown file opens in the
+// docs window, an anchor inside the page (a local or about: URL with a
+// fragment, on the page itself) scrolls, anything else leaves for the
+// desktop. A link without a URL is followed.
+Link clickedLink(const QUrl &url, const QUrl &page);
 
 // A request the page makes. The page is built in memory and its pictures
 // arrive as data URLs, so nothing may reach the network or read a file

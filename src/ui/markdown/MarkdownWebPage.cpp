@@ -7,7 +7,7 @@ bool MarkdownWebPage::acceptNavigationRequest(const QUrl &url, NavigationType ty
     // The page's own loads and what its script does stay in the page.
     if (type != NavigationTypeLinkClicked)
         return true;
-    switch (PreviewNavigation::clickedLink(url)) {
+    switch (PreviewNavigation::clickedLink(url, this->url())) {
     case PreviewNavigation::Link::Follow:
         return true;
     case PreviewNavigation::Link::OpenDocument:

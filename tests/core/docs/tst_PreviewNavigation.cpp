@@ -15,25 +15,31 @@ private Q_SLOTS:
     void clickedLink_data()
     {
         QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("page");
         QTest::addColumn<int>("action");
         const int follow = int(Link::Follow), document = int(Link::OpenDocument), external = int(Link::OpenExternal);
-        QTest::newRow("sibling markdown") << "file:///home/a/notes.md" << document;
-        QTest::newRow("upper-case extension") << "file:///home/a/Notes.MARKDOWN" << document;
-        QTest::newRow("markdown with fragment") << "file:///home/a/notes.md#plan" << document;
-        QTest::newRow("mdown is not ours here") << "file:///home/a/x.mdown" << external;
-        QTest::newRow("anchor beside the document") << "file:///home/a/#plan" << follow;
-        QTest::newRow("anchor in about:blank") << "about:blank#plan" << follow;
-        QTest::newRow("local file without fragment") << "file:///home/a/picture.png" << external;
-        QTest::newRow("web page with fragment") << "https://example.org/a#b" << external;
-        QTest::newRow("web markdown") << "https://example.org/a.md" << external;
-        QTest::newRow("mail") << "mailto:anna@example.org" << external;
-        QTest::newRow("no URL") << "" << follow;
+        QTest::newRow("sibling markdown") << "file:///home/a/notes.md" << "file:///home/a/" << document;
+        QTest::newRow("upper-case extension") << "file:///home/a/Notes.MARKDOWN" << "file:///home/a/" << document;
+        QTest::newRow("markdown with fragment") << "file:///home/a/notes.md#plan" << "file:///home/a/" << document;
+        QTest::newRow("mdown is not ours here") << "file:///home/a/x.mdown" << "file:///home/a/" << external;
+        QTest::newRow("anchor beside the document") << "file:///home/a/#plan" << "file:///home/a/" << follow;
+        QTest::newRow("anchor in about:blank") << "about:blank#plan" << "about:blank" << follow;
+        QTest::newRow("anchor on a page with a fragment") << "file:///home/a/#b" << "file:///home/a/#a" << follow;
+        QTest::newRow("another local file's anchor") << "file:///home/a/other.html#plan" << "file:///home/a/" << external;
+        QTest::newRow("anchor of another folder") << "file:///home/b/#plan" << "file:///home/a/" << external;
+        QTest::newRow("about:blank anchor from a file page") << "about:blank#plan" << "file:///home/a/" << external;
+        QTest::newRow("local file without fragment") << "file:///home/a/picture.png" << "file:///home/a/" << external;
+        QTest::newRow("web page with fragment") << "https://example.org/a#b" << "file:///home/a/" << external;
+        QTest::newRow("web markdown") << "https://example.org/a.md" << "file:///home/a/" << external;
+        QTest::newRow("mail") << "mailto:anna@example.org" << "file:///home/a/" << external;
+        QTest::newRow("no URL") << "" << "file:///home/a/" << follow;
     }
     void clickedLink()
     {
         QFETCH(QString, link);
+        QFETCH(QString, page);
         QFETCH(int, action);
-        QCOMPARE(int(PreviewNavigation::clickedLink(QUrl(link))), action);
+        QCOMPARE(int(PreviewNavigation::clickedLink(QUrl(link), QUrl(page))), action);
     }
 
     void requestAllowed_data()

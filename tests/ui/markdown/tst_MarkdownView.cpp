@@ -262,6 +262,7 @@ private Q_SLOTS:
         QTest::newRow("web page") << "https://example.org/seite#teil" << "" << "https://example.org/seite#teil" << false;
         QTest::newRow("mail, by mouse") << "mailto:anna@example.org" << "" << "mailto:anna@example.org" << true;
         QTest::newRow("other local file") << "bild.png" << "" << "bild.png" << false;
+        QTest::newRow("anchor in another local file") << "seite.html#teil" << "" << "seite.html#teil" << false;
     }
     void linksLeaveThePage()
     {
@@ -294,10 +295,17 @@ private Q_SLOTS:
                  QStringLiteral("Verweis"));
     }
 
+    void anchorScrollsInThePage_data()
+    {
+        QTest::addColumn<bool>("withDocument");
+        QTest::newRow("document") << true;
+        QTest::newRow("no document") << false;
+    }
     void anchorScrollsInThePage()
     {
+        QFETCH(bool, withDocument);
         describe(QStringLiteral("<p><a id=\"link\" href=\"#h6\">Nach unten</a></p>") + tallPage(),
-                 document(QStringLiteral("a.md")), lightPalette());
+                 withDocument ? std::optional(document(QStringLiteral("a.md"))) : std::nullopt, lightPalette());
         evaluate(QStringLiteral("window.kept = 1"));
         QSignalSpy opened(m_view.get(), &MarkdownView::openDocument);
         QSignalSpy left(m_view.get(), &MarkdownView::openExternal);
