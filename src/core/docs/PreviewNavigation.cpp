@@ -24,12 +24,13 @@ Link clickedLink(const QUrl &url, const QUrl &page)
     return Link::OpenExternal;
 }
 
-bool requestAllowed(const QUrl &url, bool mainFrame)
+bool requestAllowed(const QUrl &url, bool mainFrame, const QUrl &pageBase)
 {
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("data") || scheme == QLatin1String("qrc") || scheme == QLatin1String("about"))
         return true;
-    return scheme == QLatin1String("file") && mainFrame;
+    return scheme == QLatin1String("file") && mainFrame && pageBase.isLocalFile()
+        && url.adjusted(QUrl::RemoveFragment) == pageBase.adjusted(QUrl::RemoveFragment);
 }
 
 std::optional<int> taskLine(const QJsonValue &message)

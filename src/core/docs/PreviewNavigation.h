@@ -19,9 +19,9 @@ Link clickedLink(const QUrl &url, const QUrl &page);
 
 // A request the page makes. The page is built in memory and its pictures
 // arrive as data URLs, so nothing may reach the network or read a file
-// beside it; a local file is loaded only as a whole page the link policy
-// already let through.
-bool requestAllowed(const QUrl &url, bool mainFrame);
+// beside it; the only local URL is the page's own base (the document's
+// folder), as the page itself.
+bool requestAllowed(const QUrl &url, bool mainFrame, const QUrl &pageBase);
 
 // The source line a task box posted: a whole number from 1 to INT_MAX,
 // anything else (text, a fraction, null) is no line.

@@ -5,6 +5,6 @@
 void LocalRequestFilter::interceptRequest(QWebEngineUrlRequestInfo &info)
 {
     const bool mainFrame = info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame;
-    if (!PreviewNavigation::requestAllowed(info.requestUrl(), mainFrame))
+    if (!PreviewNavigation::requestAllowed(info.requestUrl(), mainFrame, m_pageBase))
         info.block(true);
 }

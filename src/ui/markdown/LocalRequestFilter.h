@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QUrl>
 #include <QWebEngineUrlRequestInterceptor>
 
 // Keeps the preview off the network and off the disk: a document cannot
@@ -10,5 +11,11 @@ class LocalRequestFilter : public QWebEngineUrlRequestInterceptor
 public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
 
+    // The base URL of the page being shown, the one local URL let through.
+    void setPageBase(const QUrl &base) { m_pageBase = base; }
+
     void interceptRequest(QWebEngineUrlRequestInfo &info) override;
+
+private:
+    QUrl m_pageBase;
 };

@@ -97,7 +97,8 @@ MarkdownView::MarkdownView(QWidget *parent)
 {
     // No storage name: off the record, nothing of a document stays on disk.
     m_profile = new QWebEngineProfile(this);
-    m_profile->setUrlRequestInterceptor(new LocalRequestFilter(m_profile));
+    m_filter = new LocalRequestFilter(m_profile);
+    m_profile->setUrlRequestInterceptor(m_filter);
 
     m_page = new MarkdownWebPage(m_profile, this);
     m_page->setBackgroundColor(Qt::transparent);
@@ -156,6 +157,7 @@ void MarkdownView::describe(const QString &html, const std::optional<QUrl> &docu
 void MarkdownView::load(const QString &page, const QUrl &baseUrl)
 {
     m_awaitingStart = true;
+    m_filter->setPageBase(baseUrl);
     m_page->setHtml(page, baseUrl);
 }
 

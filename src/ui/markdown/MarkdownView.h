@@ -10,6 +10,7 @@
 #include <optional>
 #include <utility>
 
+class LocalRequestFilter;
 class MarkdownWebPage;
 class QWebEngineProfile;
 
@@ -47,6 +48,7 @@ private:
     void runQueued();
 
     QWebEngineProfile *m_profile = nullptr;
+    LocalRequestFilter *m_filter = nullptr;
     MarkdownWebPage *m_page = nullptr;
     PreviewSync m_sync;
     QStringList m_queued;

@@ -46,24 +46,33 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("url");
         QTest::addColumn<bool>("mainFrame");
+        QTest::addColumn<QString>("base");
         QTest::addColumn<bool>("allowed");
-        QTest::newRow("embedded picture") << "data:image/png;base64,AAAA" << false << true;
-        QTest::newRow("channel script") << "qrc:///qtwebchannel/qwebchannel.js" << false << true;
-        QTest::newRow("blank") << "about:blank" << true << true;
-        QTest::newRow("picture beside the document") << "file:///home/a/p.png" << false << false;
-        QTest::newRow("local page") << "file:///home/a/page.html" << true << true;
-        QTest::newRow("web picture") << "http://127.0.0.1:8080/p.png" << false << false;
-        QTest::newRow("web page") << "https://example.org/" << true << false;
-        QTest::newRow("socket") << "ws://example.org/" << false << false;
-        QTest::newRow("ftp") << "ftp://example.org/x" << true << false;
-        QTest::newRow("upper-case scheme") << "HTTP://example.org/" << false << false;
+        const QString folder = QStringLiteral("file:///home/a/");
+        QTest::newRow("embedded picture") << "data:image/png;base64,AAAA" << false << folder << true;
+        QTest::newRow("channel script") << "qrc:///qtwebchannel/qwebchannel.js" << false << folder << true;
+        QTest::newRow("blank") << "about:blank" << true << QString() << true;
+        QTest::newRow("the page itself") << "file:///home/a/" << true << folder << true;
+        QTest::newRow("the page at an anchor") << "file:///home/a/#plan" << true << folder << true;
+        QTest::newRow("the folder as a picture") << "file:///home/a/" << false << folder << false;
+        QTest::newRow("picture beside the document") << "file:///home/a/p.png" << false << folder << false;
+        QTest::newRow("another local page") << "file:///home/a/page.html" << true << folder << false;
+        QTest::newRow("a system file") << "file:///etc/passwd" << true << folder << false;
+        QTest::newRow("local page, no document") << "file:///home/a/" << true << QString() << false;
+        QTest::newRow("web picture") << "http://127.0.0.1:8080/p.png" << false << folder << false;
+        QTest::newRow("web page") << "https://example.org/" << true << folder << false;
+        QTest::newRow("web page as base") << "https://example.org/" << true << "https://example.org/" << false;
+        QTest::newRow("socket") << "ws://example.org/" << false << folder << false;
+        QTest::newRow("ftp") << "ftp://example.org/x" << true << folder << false;
+        QTest::newRow("upper-case scheme") << "HTTP://example.org/" << false << folder << false;
     }
     void requestAllowed()
     {
         QFETCH(QString, url);
         QFETCH(bool, mainFrame);
+        QFETCH(QString, base);
         QFETCH(bool, allowed);
-        QCOMPARE(PreviewNavigation::requestAllowed(QUrl(url), mainFrame), allowed);
+        QCOMPARE(PreviewNavigation::requestAllowed(QUrl(url), mainFrame, QUrl(base)), allowed);
     }
 
     void taskLine_data()

@@ -348,6 +348,27 @@ private Q_SLOTS:
         QCOMPARE(server.requests(QStringLiteral("/bild.png")), 0);
     }
 
+    // A script in the document cannot show a local file in the preview.
+    void scriptsCannotOpenLocalFiles()
+    {
+        QFile secret(m_folder.filePath(QStringLiteral("geheim.txt")));
+        QVERIFY(secret.open(QIODevice::WriteOnly));
+        secret.write("geheimer Inhalt");
+        secret.close();
+        describe(QStringLiteral("<p>bleibt</p>"), document(QStringLiteral("a.md")), lightPalette());
+        evaluate(QStringLiteral("window.kept = 1"));
+        QSignalSpy loaded(m_view->page(), &QWebEnginePage::loadFinished);
+        evaluate(QStringLiteral("location.href = 'geheim.txt'"));
+        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 10000);
+        QCOMPARE(loaded.at(0).value(0).toBool(), false);
+        QCOMPARE(evaluate(QStringLiteral("document.documentElement.textContent.indexOf('geheimer Inhalt')")).toInt(), -1);
+        QCOMPARE(evaluate(QStringLiteral("window.kept")).toInt(), 1);
+        // Updates go on as before.
+        describe(QStringLiteral("<p>weiter</p>"), document(QStringLiteral("a.md")), lightPalette());
+        QCOMPARE(evaluate(QStringLiteral("document.getElementById('content').textContent")).toString(),
+                 QStringLiteral("weiter"));
+    }
+
     // Each token scrolls once; the same token again does not.
     void jumpsScrollOncePerToken()
     {
