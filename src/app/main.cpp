@@ -5,6 +5,7 @@
 #include "platform/app/DisplayProbe.h"
 #include "platform/app/InstanceChannel.h"
 #include "platform/app/QuitSignals.h"
+#include "platform/app/WebEngineSandbox.h"
 #include "platform/log/JournalLog.h"
 
 #include <QApplication>
@@ -36,6 +37,10 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // Both must be settled before the application object: the engine reads
+    // them when it starts, and shares its GL context with the window's.
+    WebEngineSandbox::prepare();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillmere"));
     QApplication::setApplicationVersion(QStringLiteral(QM_VERSION));

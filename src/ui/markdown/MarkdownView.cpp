@@ -1,0 +1,176 @@
+#include "MarkdownView.h"
+
+#include "LocalRequestFilter.h"
+#include "MarkdownWebPage.h"
+#include "TaskChannel.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QWebChannel>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+
+namespace {
+
+// setHtml hands the page over as a data URL, which the engine caps at
+// 2 MB after base64; larger pages load empty and get their body by script.
+constexpr qsizetype largestInlinePage = 1'500'000;
+
+// The page script posts to window.webkit.messageHandlers.task; here that
+// name leads to the channel's "task" object. Posts made before the channel
+// is up wait for it.
+const char bridge[] = R"JS(
+(function () {
+  var waiting = [], task = null;
+  window.webkit = {messageHandlers: {task: {postMessage: function (line) {
+    if (task) task.postMessage(line); else waiting.push(line);
+  }}}};
+  var connected = false;
+  function connect() {
+    if (connected || typeof qt === 'undefined' || !qt.webChannelTransport) return;
+    connected = true;
+    new QWebChannel(qt.webChannelTransport, function (channel) {
+      task = channel.objects.task;
+      waiting.splice(0).forEach(function (line) { task.postMessage(line); });
+    });
+  }
+  connect();
+  if (!connected) document.addEventListener('DOMContentLoaded', connect);
+})();
+)JS";
+
+// The page lays task items out with :has(), which this engine (Chromium
+// 102) does not know: every box would sit in the page's top-left corner,
+// on top of each other. Where :has() is missing, the items are marked with
+// classes carrying the same rules, again after each body swap.
+const char taskLayout[] = R"JS(
+(function () {
+  if (CSS.supports('selector(:has(a))')) return;
+  function mark() {
+    document.querySelectorAll('li').forEach(function (item) {
+      var box = item.querySelector(':scope > input[type=checkbox]');
+      item.classList.toggle('qm-task', !!box);
+      item.classList.toggle('qm-task-done', !!box && box.checked);
+    });
+  }
+  document.addEventListener('DOMContentLoaded', function () {
+    var style = document.createElement('style');
+    style.textContent =
+      'li.qm-task { list-style: none; position: relative; margin-left: -1.4em; padding-left: 1.85em; }\n' +
+      'li.qm-task-done { color: var(--soft); text-decoration: line-through; text-decoration-color: var(--rule); }';
+    document.head.appendChild(style);
+    mark();
+    var content = document.getElementById('content');
+    if (content) new MutationObserver(mark).observe(content, {childList: true});
+  });
+})();
+)JS";
+
+QWebEngineScript pageScript(const QString &name, const QString &source)
+{
+    QWebEngineScript script;
+    script.setName(name);
+    script.setSourceCode(source);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    return script;
+}
+
+QWebEngineScript bridgeScript()
+{
+    QFile channelLibrary(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    QString source;
+    if (channelLibrary.open(QIODevice::ReadOnly))
+        source = QString::fromUtf8(channelLibrary.readAll());
+    else
+        qWarning("MarkdownView: qwebchannel.js is missing; task boxes stay silent");
+    source += QLatin1String(bridge);
+    return pageScript(QStringLiteral("quillmere-task-bridge"), source);
+}
+
+}
+
+MarkdownView::MarkdownView(QWidget *parent)
+    : QWebEngineView(parent)
+{
+    // No storage name: off the record, nothing of a document stays on disk.
+    m_profile = new QWebEngineProfile(this);
+    m_filter = new LocalRequestFilter(m_profile);
+    m_profile->setUrlRequestInterceptor(m_filter);
+
+    m_page = new MarkdownWebPage(m_profile, this);
+    m_page->setBackgroundColor(Qt::transparent);
+    m_page->scripts().insert(bridgeScript());
+    m_page->scripts().insert(pageScript(QStringLiteral("quillmere-task-layout"), QLatin1String(taskLayout)));
+
+    auto *channel = new QWebChannel(m_page);
+    auto *task = new TaskChannel(channel);
+    channel->registerObject(QStringLiteral("task"), task);
+    m_page->setWebChannel(channel);
+
+    connect(task, &TaskChannel::toggleTask, this, &MarkdownView::toggleTask);
+    connect(m_page, &MarkdownWebPage::openDocument, this, &MarkdownView::openDocument);
+    connect(m_page, &MarkdownWebPage::openExternal, this, &MarkdownView::openExternal);
+    connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
+        m_awaitingStart = false;
+        ++m_loadsInFlight;
+    });
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this] {
+        m_loadsInFlight = qMax(0, m_loadsInFlight - 1);
+        runQueued();
+    });
+    setPage(m_page);
+
+    setContextMenuPolicy(Qt::NoContextMenu);
+    // A file dropped on the preview would replace the page with it.
+    setAcceptDrops(false);
+}
+
+MarkdownView::~MarkdownView()
+{
+    // The page must go before the profile it lives on.
+    setPage(nullptr);
+    delete m_page;
+}
+
+void MarkdownView::describe(const QString &html, const std::optional<QUrl> &document, const Palette &palette,
+                            const std::optional<std::pair<int, int>> &jump)
+{
+    const QString theme = PreviewPage::theme(palette);
+    PreviewSync::Steps steps = m_sync.update({html, document, theme, jump});
+    if (steps.load) {
+        // Scripts meant for the page being replaced have nothing left to act on.
+        m_queued.clear();
+        if (steps.load->size() > largestInlinePage / 3 && steps.load->toUtf8().size() > largestInlinePage) {
+            m_queued << PreviewPage::setContentScript(html);
+            load(PreviewPage::page(QString(), theme), steps.baseUrl.value_or(QUrl()));
+        } else {
+            load(*steps.load, steps.baseUrl.value_or(QUrl()));
+        }
+    }
+    m_queued << steps.scripts;
+    runQueued();
+}
+
+void MarkdownView::load(const QString &page, const QUrl &baseUrl)
+{
+    m_awaitingStart = true;
+    m_filter->setPageBase(baseUrl);
+    m_page->setHtml(page, baseUrl);
+}
+
+void MarkdownView::runQueued()
+{
+    if (isLoadingPage())
+        return;
+    const QStringList scripts = std::exchange(m_queued, {});
+    for (const QString &script : scripts)
+        m_page->runJavaScript(script);
+    // Script results come back in order: this one's means all before it ran.
+    m_page->runJavaScript(QStringLiteral("0"), [view = QPointer<MarkdownView>(this)](const QVariant &) {
+            if (view)
+                Q_EMIT view->pageReady();
+        });
+}
