@@ -14,6 +14,7 @@
 #include "ui/docs/QuietTextButton.h"
 #include "ui/docs/SlidingPanel.h"
 #include "ui/docs/WindowMover.h"
+#include "ui/markdown/MarkdownView.h"
 #include "ui/style/WithAlpha.h"
 
 #include <QFileInfo>
@@ -111,6 +112,9 @@ DocsView::DocsView(ReaderModel &reader, DocumentEditorView &editor, UserDefaults
     connect(&reader, &ReaderModel::showsLibraryChanged, this, [this] { showPanels(true); });
     connect(&reader, &ReaderModel::showsOutlineChanged, this, [this] { showPanels(true); });
     connect(&reader, &ReaderModel::paletteChanged, this, &DocsView::applyPalette);
+    connect(&reader, &ReaderModel::previewingChanged, this, &DocsView::showContent);
+    for (auto changed : {&ReaderModel::htmlChanged, &ReaderModel::paletteChanged, &ReaderModel::previewJumpChanged})
+        connect(&reader, changed, this, &DocsView::describePreview);
     showPanels(false);
     showContent();
     applyPalette();
@@ -140,6 +144,10 @@ QWidget *DocsView::makeHeader()
     m_write->setToolTip(QStringLiteral("In Fokus schreiben (") + m_shortcut + u')');
     connect(m_write, &QAbstractButton::clicked, this, [this] { m_reader.write(); });
     row->addWidget(m_write);
+
+    m_previewButton = new QuietButton(QStringLiteral("eye"), QString(), m_header);
+    connect(m_previewButton, &QAbstractButton::clicked, this, [this] { m_reader.setPreviewing(!m_reader.previewing()); });
+    row->addWidget(m_previewButton);
 
     m_outlineButton = new QuietButton(QStringLiteral("list.bullet.indent"),
                                       QStringLiteral("Gliederung (") + KeyDisplay::shown(QStringLiteral("\u2325\u2318I")) + u')',
@@ -229,7 +237,16 @@ void DocsView::beginNewFolder()
 void DocsView::showContent()
 {
     const bool selected = m_reader.selected().has_value();
-    m_content->setCurrentWidget(selected ? static_cast<QWidget *>(&m_editor) : m_emptyLibrary);
+    const bool previewing = selected && m_reader.previewing();
+    placePreview(previewing);
+    m_content->setCurrentWidget(previewing ? static_cast<QWidget *>(m_preview)
+                                : selected ? static_cast<QWidget *>(&m_editor)
+                                           : m_emptyLibrary);
+    const QString previewKeys = KeyDisplay::shown(QStringLiteral("\u2318\u21E7P"));
+    m_previewButton->setToolTip(previewing ? QStringLiteral("Zurück zum Schreiben (") + previewKeys + u')'
+                                           : QStringLiteral("Vorschau (") + previewKeys + u')');
+    m_previewButton->setActive(previewing);
+    m_previewButton->setVisible(selected);
     m_emptyText->setText(QStringLiteral("Sie liegt in ") + m_reader.library().displayPath()
                          + QStringLiteral(" – ganz normale Markdown-Dateien."));
     m_write->setVisible(selected);
@@ -237,6 +254,38 @@ void DocsView::showContent()
     const Library::Document *document = shownDocument(m_reader);
     m_breadcrumb->setDocument(document ? document->folder : QString(), document ? document->title : QString());
     window()->setWindowTitle(document ? document->title + QStringLiteral(" – Quillmere") : QStringLiteral("Quillmere"));
+}
+
+MarkdownView *DocsView::preview() const
+{
+    return m_preview;
+}
+
+void DocsView::placePreview(bool shown)
+{
+    if (shown == bool(m_preview))
+        return;
+    if (!shown) {
+        m_content->removeWidget(m_preview);
+        m_preview->deleteLater();
+        return;
+    }
+    m_preview = new MarkdownView(m_content);
+    connect(m_preview, &MarkdownView::toggleTask, this, [this](int line) { m_reader.toggleTask(line); });
+    connect(m_preview, &MarkdownView::openDocument, this, [this](const QUrl &url) { m_reader.open(url); });
+    connect(m_preview, &MarkdownView::openExternal, this, [this](const QUrl &url) { m_reader.followLink(url); });
+    m_content->addWidget(m_preview);
+    describePreview();
+}
+
+void DocsView::describePreview()
+{
+    if (!m_preview)
+        return;
+    std::optional<std::pair<int, int>> jump;
+    if (const std::optional<ReaderModel::PreviewJump> &wanted = m_reader.previewJump())
+        jump = std::pair{wanted->index, wanted->token};
+    m_preview->describe(m_reader.html(), m_reader.htmlDocument(), m_reader.palette(), jump);
 }
 
 void DocsView::showPanels(bool animated)
@@ -260,7 +309,7 @@ void DocsView::applyPalette()
         rule->setPalette(rulePalette);
     }
     m_breadcrumb->setTextColor(text);
-    for (QuietButton *button : {m_showLibrary, m_outlineButton})
+    for (QuietButton *button : {m_showLibrary, m_previewButton, m_outlineButton})
         button->setTextColor(text);
     m_write->setTextColor(text);
     m_emptyNew->setTextColor(text);

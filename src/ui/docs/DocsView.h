@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
 class DocumentEditorView;
 class Breadcrumb;
 class LibrarySidebar;
+class MarkdownView;
 class OutlinePanel;
 class QLabel;
 class QMenu;
@@ -37,6 +39,8 @@ public:
     LibrarySidebar *sidebar() const { return m_sidebar; }
     OutlinePanel *outline() const { return m_outline; }
     QWidget *header() const { return m_header; }
+    // The rendered preview while it shows.
+    MarkdownView *preview() const;
 
 Q_SIGNALS:
     void revealRequested(const QUrl &url);
@@ -51,6 +55,9 @@ private:
     QWidget *makeEmptyLibrary();
     void fillDocumentMenu();
     void showContent();
+    // Makes the preview when it comes into view and lets it go when it leaves.
+    void placePreview(bool shown);
+    void describePreview();
     void showPanels(bool animated);
     void applyPalette();
 
@@ -64,10 +71,12 @@ private:
     QuietButton *m_showLibrary = nullptr;
     Breadcrumb *m_breadcrumb = nullptr;
     QuietTextButton *m_write = nullptr;
+    QuietButton *m_previewButton = nullptr;
     QuietButton *m_outlineButton = nullptr;
     QMenu *m_documentMenu = nullptr;
     QuietMenuButton *m_more = nullptr;
     QStackedWidget *m_content = nullptr;
+    QPointer<MarkdownView> m_preview;
     QWidget *m_emptyLibrary = nullptr;
     QLabel *m_emptyHeading = nullptr;
     QLabel *m_emptyText = nullptr;
