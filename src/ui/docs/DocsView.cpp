@@ -18,6 +18,8 @@
 #include "ui/style/WithAlpha.h"
 
 #include <QFileInfo>
+#include <QLoggingCategory>
+#include <QWebEnginePage>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -27,7 +29,14 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+Q_LOGGING_CATEGORY(lcPreview, "quillmere.docs.preview", QtWarningMsg)
+
 namespace {
+
+// The centres of the page's task boxes, in CSS pixels of the view.
+const QString kTaskBoxesScript = QStringLiteral(
+    "Array.from(document.querySelectorAll('input[type=checkbox]')).map(function (box) {"
+    " var r = box.getBoundingClientRect(); return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)]; })");
 
 // Room before the header's first control; the window manager draws the
 // window's own buttons in its title bar, above the content.
@@ -274,6 +283,24 @@ void DocsView::placePreview(bool shown)
     connect(m_preview, &MarkdownView::toggleTask, this, [this](int line) { m_reader.toggleTask(line); });
     connect(m_preview, &MarkdownView::openDocument, this, [this](const QUrl &url) { m_reader.open(url); });
     connect(m_preview, &MarkdownView::openExternal, this, [this](const QUrl &url) { m_reader.followLink(url); });
+    // Where the boxes are, for those who drive the window from outside.
+    connect(m_preview, &MarkdownView::pageReady, this, [this] {
+        if (!lcPreview().isDebugEnabled())
+            return;
+        QPointer<MarkdownView> view = m_preview;
+        view->page()->runJavaScript(kTaskBoxesScript, [this, view](const QVariant &result) {
+            if (!view)
+                return;
+            QStringList boxes;
+            for (const QVariant &point : result.toList()) {
+                const QVariantList xy = point.toList();
+                const QPoint at = view->mapTo(window(), QPoint(xy.value(0).toInt(), xy.value(1).toInt()));
+                boxes.append(QStringLiteral("(%1,%2)").arg(at.x()).arg(at.y()));
+            }
+            qCDebug(lcPreview).noquote() << "preview ready:" << m_reader.htmlDocument().value_or(QUrl()).toLocalFile()
+                                         << "task boxes:" << boxes.join(u' ');
+        });
+    });
     m_content->addWidget(m_preview);
     describePreview();
 }

@@ -2,6 +2,7 @@
 
 #include "LocalRequestFilter.h"
 #include "MarkdownWebPage.h"
+#include "PageCompatibility.h"
 #include "TaskChannel.h"
 
 #include <QFile>
@@ -40,44 +41,6 @@ const char bridge[] = R"JS(
 })();
 )JS";
 
-// The page lays task items out with :has(), which this engine (Chromium
-// 102) does not know: every box would sit in the page's top-left corner,
-// on top of each other. Where :has() is missing, the items are marked with
-// classes carrying the same rules, again after each body swap.
-const char taskLayout[] = R"JS(
-(function () {
-  if (CSS.supports('selector(:has(a))')) return;
-  function mark() {
-    document.querySelectorAll('li').forEach(function (item) {
-      var box = item.querySelector(':scope > input[type=checkbox]');
-      item.classList.toggle('qm-task', !!box);
-      item.classList.toggle('qm-task-done', !!box && box.checked);
-    });
-  }
-  document.addEventListener('DOMContentLoaded', function () {
-    var style = document.createElement('style');
-    style.textContent =
-      'li.qm-task { list-style: none; position: relative; margin-left: -1.4em; padding-left: 1.85em; }\n' +
-      'li.qm-task-done { color: var(--soft); text-decoration: line-through; text-decoration-color: var(--rule); }';
-    document.head.appendChild(style);
-    mark();
-    var content = document.getElementById('content');
-    if (content) new MutationObserver(mark).observe(content, {childList: true});
-  });
-})();
-)JS";
-
-QWebEngineScript pageScript(const QString &name, const QString &source)
-{
-    QWebEngineScript script;
-    script.setName(name);
-    script.setSourceCode(source);
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::MainWorld);
-    script.setRunsOnSubFrames(false);
-    return script;
-}
-
 QWebEngineScript bridgeScript()
 {
     QFile channelLibrary(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
@@ -87,7 +50,7 @@ QWebEngineScript bridgeScript()
     else
         qWarning("MarkdownView: qwebchannel.js is missing; task boxes stay silent");
     source += QLatin1String(bridge);
-    return pageScript(QStringLiteral("quillmere-task-bridge"), source);
+    return PageCompatibility::pageScript(QStringLiteral("quillmere-task-bridge"), source);
 }
 
 }
@@ -103,7 +66,7 @@ MarkdownView::MarkdownView(QWidget *parent)
     m_page = new MarkdownWebPage(m_profile, this);
     m_page->setBackgroundColor(Qt::transparent);
     m_page->scripts().insert(bridgeScript());
-    m_page->scripts().insert(pageScript(QStringLiteral("quillmere-task-layout"), QLatin1String(taskLayout)));
+    m_page->scripts().insert(PageCompatibility::scripts());
 
     auto *channel = new QWebChannel(m_page);
     auto *task = new TaskChannel(channel);

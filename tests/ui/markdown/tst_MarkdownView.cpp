@@ -237,6 +237,22 @@ private Q_SLOTS:
 
     // Only whole line numbers count; the last message proves the others
     // went through the channel before it.
+    // The page's soft colours come from color-mix(), which this engine may
+    // lack: the empty box keeps its border, a done item its soft ink.
+    void softColoursShow()
+    {
+        describe(QStringLiteral("<ul><li data-sourcepos=\"1:1-1:9\"><input type=\"checkbox\" disabled=\"\" /> offen</li>"
+                                "<li data-sourcepos=\"2:1-2:9\"><input type=\"checkbox\" checked=\"\" disabled=\"\" /> fertig</li></ul>"),
+                 document(QStringLiteral("a.md")), lightPalette());
+        const QString border = evaluate(QStringLiteral(
+            "getComputedStyle(document.querySelector('input')).borderTopColor")).toString();
+        QVERIFY2(border.startsWith(QLatin1String("rgba(")) && !border.endsWith(QLatin1String(", 0)")), qPrintable(border));
+        const QString ink = evaluate(QStringLiteral("getComputedStyle(document.body).color")).toString();
+        const QString done = evaluate(QStringLiteral(
+            "getComputedStyle(document.querySelectorAll('li')[1]).color")).toString();
+        QVERIFY2(done.startsWith(QLatin1String("rgba(")) && done != ink, qPrintable(done + QStringLiteral(" / ") + ink));
+    }
+
     void strangeMessagesAreIgnored()
     {
         describe(QStringLiteral("<p>x</p>"), document(QStringLiteral("a.md")), lightPalette());

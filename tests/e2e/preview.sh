@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The rendered preview as a person uses it: Strg+⇧+P over a document shows
+# it typeset, and a click on a task box ticks it in the file.
+# Usage: preview.sh path/to/quillmere
+source "$(dirname "$0")/desktop.sh"
+
+quillmere=$1
+start_desktop
+log=$E2E_WORK/quillmere.log
+lib=$HOME/Documents/Quillmere
+mkdir -p "$lib" "$XDG_CONFIG_HOME/quillmere"
+echo '{"onboardingDone": true, "docsWelcomed": true}' >"$XDG_CONFIG_HOME/quillmere/defaults.json"
+printf '# Einkauf\n\nFür das Wochenende:\n\n- [ ] Brot\n- [ ] Milch\n' >"$lib/Einkauf.md"
+
+start_quillmere "$quillmere" "$lib/Einkauf.md"
+docs_window() { xdotool search --name ' – Quillmere$' 2>/dev/null | head -1; }
+has_docs_window() { [[ -n $(docs_window) ]]; }
+wait_for 20 has_docs_window || fail "the docs window did not open"
+wait_for 10 grep -q "^quillmere.docs: selected: $lib/Einkauf.md\$" "$log" || fail "Einkauf.md is not shown"
+xdotool windowactivate --sync "$(docs_window)"
+sleep 0.5
+
+ready_lines() { grep -c "^quillmere.docs.preview: preview ready: $lib/Einkauf.md task boxes: ([0-9]*,[0-9]*) (" "$log" || true; }
+preview_ready() { (($(ready_lines) >= $1)); }
+xdotool key ctrl+shift+p
+wait_for 30 preview_ready 1 || fail "Strg+⇧+P showed no preview"
+sleep 0.5
+screenshot preview
+
+# The first box, in window coordinates; xwininfo gives the window's place.
+boxes=$(grep "^quillmere.docs.preview: preview ready:" "$log" | tail -1)
+[[ $boxes =~ task\ boxes:\ \(([0-9]+),([0-9]+)\) ]] || fail "no task boxes in: $boxes"
+read -r wx wy <<<"$(xwininfo -id "$(docs_window)" | sed -n 's/.*Absolute upper-left [XY]: *\([0-9-]*\)/\1/p' | tr '\n' ' ')"
+xdotool mousemove --sync $((wx + BASH_REMATCH[1])) $((wy + BASH_REMATCH[2])) click 1
+ticked() { grep -q '^- \[x\] Brot$' "$lib/Einkauf.md"; }
+wait_for 10 ticked || fail "the click did not tick the box on disk: $(cat "$lib/Einkauf.md")"
+grep -q '^- \[ \] Milch$' "$lib/Einkauf.md" || fail "the other box changed: $(cat "$lib/Einkauf.md")"
+# The page shows the ticked box without a reload.
+wait_for 10 preview_ready 2 || fail "the preview did not take the new text"
+screenshot preview-ticked
