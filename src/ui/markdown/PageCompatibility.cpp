@@ -29,9 +29,10 @@ const char taskLayout[] = R"JS(
 })();
 )JS";
 
-// Without color-mix() the page's --soft, --rule and --wash, the empty
-// task box's border and the link underline are missing. The same mixtures
-// as rgba() of the page's own --ink and --accent.
+// Without color-mix() the page's --soft, --rule and --wash are missing,
+// and so are the whole border declarations that mix a colour (the empty
+// task box's frame, the link underline). The same mixtures as rgba() of
+// the page's own --ink and --accent.
 const char colourMixing[] = R"JS(
 (function () {
   if (CSS.supports('color', 'color-mix(in srgb, red 50%, transparent)')) return;
@@ -46,8 +47,8 @@ const char colourMixing[] = R"JS(
     var style = document.createElement('style');
     style.textContent =
       ':root { --soft: rgba(' + ink + ', 0.68); --rule: rgba(' + ink + ', 0.16); --wash: rgba(' + ink + ', 0.06); }\n' +
-      'input[type=checkbox] { border-color: rgba(' + ink + ', 0.4); }\n' +
-      'a { border-bottom-color: rgba(' + accent + ', 0.4); }\n' +
+      'input[type=checkbox] { border: 1.5px solid rgba(' + ink + ', 0.4); }\n' +
+      'a { border-bottom: 1px solid rgba(' + accent + ', 0.4); }\n' +
       '::selection { background: rgba(' + accent + ', 0.3); }';
     document.head.appendChild(style);
   });

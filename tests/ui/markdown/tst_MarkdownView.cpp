@@ -241,12 +241,15 @@ private Q_SLOTS:
     // lack: the empty box keeps its border, a done item its soft ink.
     void softColoursShow()
     {
+        describe(QString(), document(QStringLiteral("a.md")), lightPalette());
         describe(QStringLiteral("<ul><li data-sourcepos=\"1:1-1:9\"><input type=\"checkbox\" disabled=\"\" /> offen</li>"
                                 "<li data-sourcepos=\"2:1-2:9\"><input type=\"checkbox\" checked=\"\" disabled=\"\" /> fertig</li></ul>"),
                  document(QStringLiteral("a.md")), lightPalette());
         const QString border = evaluate(QStringLiteral(
-            "getComputedStyle(document.querySelector('input')).borderTopColor")).toString();
-        QVERIFY2(border.startsWith(QLatin1String("rgba(")) && !border.endsWith(QLatin1String(", 0)")), qPrintable(border));
+            "(function () { var s = getComputedStyle(document.querySelector('input'));"
+            " return s.borderTopStyle + ' ' + s.borderTopWidth + ' ' + s.borderTopColor; })()")).toString();
+        QVERIFY2(border.startsWith(QLatin1String("solid 1.5px rgba(")) && !border.endsWith(QLatin1String(", 0)")),
+                 qPrintable(border));
         const QString ink = evaluate(QStringLiteral("getComputedStyle(document.body).color")).toString();
         const QString done = evaluate(QStringLiteral(
             "getComputedStyle(document.querySelectorAll('li')[1]).color")).toString();
