@@ -143,8 +143,11 @@ void DocsPrinting::finishLoad(quint64 job, bool ok)
     if (job != m_job)
         return;
     Loaded then = std::exchange(m_whenLoaded, nullptr);
-    if (then)
-        then(ok ? m_view.data() : nullptr);
+    if (!then)
+        return;
+    if (ok)
+        Q_EMIT pageReady();
+    then(ok ? m_view.data() : nullptr);
 }
 
 void DocsPrinting::release()
@@ -175,7 +178,7 @@ void DocsPrinting::exportPdfTo(const QString &markdown, const QUrl &document, co
     typeset(markdown, document, [this, path](QWebEngineView *view) {
         if (!view) {
             release();
-            finishExport(path, {});
+            finishExport(path, {}, QStringLiteral("the page did not load"));
             return;
         }
         const quint64 job = m_job;
@@ -185,17 +188,17 @@ void DocsPrinting::exportPdfTo(const QString &markdown, const QUrl &document, co
                 if (!self || job != self->m_job)
                     return;
                 self->release();
-                self->finishExport(path, pdf);
+                self->finishExport(path, pdf, QStringLiteral("the engine made no PDF"));
             },
             pageLayout());
     });
 }
 
-void DocsPrinting::finishExport(const QString &path, const QByteArray &pdf)
+void DocsPrinting::finishExport(const QString &path, const QByteArray &pdf, const QString &whenEmpty)
 {
     QString reason;
     if (pdf.isEmpty()) {
-        reason = QStringLiteral("the page gave no PDF");
+        reason = whenEmpty;
     } else {
         // The old file stays until the new one is complete.
         QSaveFile file(path);
@@ -221,16 +224,20 @@ void DocsPrinting::print(const QString &markdown, const QUrl &document, QWidget 
     QPointer<DocsPrinting> self(this);
     if (dialog.exec() != QDialog::Accepted || !self)
         return;
-    m_printer = printer;
-    printTo(*printer, markdown, document);
+    printOn(*printer, printer, markdown, document);
 }
 
 void DocsPrinting::printTo(QPrinter &printer, const QString &markdown, const QUrl &document)
 {
+    printOn(printer, nullptr, markdown, document);
+}
+
+void DocsPrinting::printOn(QPrinter &printer, std::shared_ptr<QPrinter> keep, const QString &markdown,
+                           const QUrl &document)
+{
     // The same PDF as the export, put on the printer page by page: the
     // engine's own printing scales each page past the sheet when the
     // printer has margins.
-    std::shared_ptr<QPrinter> keep = m_printer;
     typeset(markdown, document, [this, &printer, keep](QWebEngineView *view) {
         if (!view) {
             release();

@@ -41,14 +41,18 @@ public:
 
     // The print dialog (over `window`), then the document on the chosen printer.
     void print(const QString &markdown, const QUrl &document, QWidget *window);
-    // Prints on `printer`, which must live until printed(). Once the pages
-    // go to the printer a newer job no longer stops this one.
+    // Prints on `printer`, which must live until printed(). The pages are
+    // pictures of the exported PDF's pages and fill the whole sheet (the
+    // printer is set to full-page). Once they go to the printer a newer job
+    // no longer stops this one.
     void printTo(QPrinter &printer, const QString &markdown, const QUrl &document);
 
     // The pause after the body is in, for pictures to lay out.
     void setSettleDelay(std::chrono::milliseconds delay) { m_settle = delay; }
 
 Q_SIGNALS:
+    // The page of the running job is laid out; the PDF is being made.
+    void pageReady();
     void exported(const QString &path, bool ok);
     void printed(bool ok);
 
@@ -58,7 +62,9 @@ private:
     // body is in and has settled, or null when the page did not load.
     void typeset(const QString &markdown, const QUrl &document, Loaded then);
     void finishLoad(quint64 job, bool ok);
-    void finishExport(const QString &path, const QByteArray &pdf);
+    void finishExport(const QString &path, const QByteArray &pdf, const QString &whenEmpty);
+    // `keep` holds a printer of our own until its pages are out.
+    void printOn(QPrinter &printer, std::shared_ptr<QPrinter> keep, const QString &markdown, const QUrl &document);
     void release();
 
     FileReveal m_reveal;
@@ -66,6 +72,4 @@ private:
     QPointer<QWebEngineView> m_view;
     quint64 m_job = 0;
     Loaded m_whenLoaded;
-    // The printer of the dialog, kept while its pages are printed.
-    std::shared_ptr<QPrinter> m_printer;
 };
