@@ -111,8 +111,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "printing failed\n");
         return 1;
     }
-    std::printf("print pages 1-%d to a 300 dpi PDF printer: %.0f ms (typeset %.0f ms, then %.0f ms a page), %.1f MB\n",
-                printedPages, endedAt, readyAt, (endedAt - readyAt) / printedPages,
+    // Printing makes the whole document's PDF first, then the chosen pages.
+    std::printf("print pages 1-%d to a 300 dpi PDF printer: %.0f ms (typeset %.0f ms, PDF and pages %.0f ms), %.1f MB\n",
+                printedPages, endedAt, readyAt, endedAt - readyAt,
                 double(QFileInfo(dir.filePath(QStringLiteral("gedruckt.pdf"))).size()) / 1e6);
     return 0;
 }
