@@ -317,6 +317,8 @@ void AppDelegate::connectDocsMenu()
             [this] { docs().reader().setShowsLibrary(!docs().reader().showsLibrary()); });
     connect(m_mainMenu, &MainMenu::toggleOutlineChosen, this,
             [this] { docs().reader().setShowsOutline(!docs().reader().showsOutline()); });
+    connect(m_mainMenu, &MainMenu::exportPdfChosen, this, [this] { docs().exportPdf(); });
+    connect(m_mainMenu, &MainMenu::printChosen, this, [this] { docs().printDocument(); });
     connect(m_mainMenu, &MainMenu::togglePreviewChosen, this,
             [this] { docs().reader().setPreviewing(!docs().reader().previewing()); });
     connect(m_mainMenu, &MainMenu::searchLibraryChosen, this, [this] {

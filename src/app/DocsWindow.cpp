@@ -6,6 +6,7 @@
 #include "core/hotkey/KeyDisplay.h"
 #include "core/hotkey/Shortcut.h"
 #include "core/library/Library.h"
+#include "core/markdown/Markdown.h"
 #include "core/manuscript/Manuscript.h"
 #include "core/moods/Mood.h"
 #include "core/settings/SettingsKey.h"
@@ -14,13 +15,16 @@
 #include "platform/files/FreedesktopTrash.h"
 #include "platform/files/InotifyWatch.h"
 #include "platform/system/DesktopAppearance.h"
+#include "ui/docs/DocsPrinting.h"
 #include "ui/docs/DocsView.h"
 #include "ui/docs/DocumentEditorView.h"
 #include "ui/editor/FocusTextView.h"
 #include "ui/menus/MainMenu.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -56,6 +60,7 @@ DocsWindow::DocsWindow(UserDefaults &defaults, const MainMenu &menu, QObject *pa
     m_reader->setMonospaced(mood.monospaced);
     m_reader->setPalette(moodPalette(mood));
     m_reader->onOpenOutside = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    m_printing = new DocsPrinting(this);
     followMood();
     logChanges();
     // After the sidebar got the new list.
@@ -117,6 +122,8 @@ void DocsWindow::createWindow()
     m_view = new DocsView(*m_reader, *m_editor, m_defaults, shownShortcut(), m_window);
     column->addWidget(m_view);
     connect(m_view, &DocsView::revealRequested, this, &DocsWindow::reveal);
+    connect(m_view, &DocsView::exportPdfRequested, this, &DocsWindow::exportPdf);
+    connect(m_view, &DocsView::printRequested, this, &DocsWindow::printDocument);
     m_window->installEventFilter(this);
     restoreFrame();
 }
@@ -171,6 +178,28 @@ std::optional<DocsWindow::Document> DocsWindow::currentDocument()
     m_editor->save();
     const QString text = TextFile::read(m_reader->selected()->toLocalFile()).text.value_or(QString());
     return Document{*m_reader->selected(), text};
+}
+
+void DocsWindow::printDocument()
+{
+    const std::optional<Document> document = currentDocument();
+    if (!document) {
+        QApplication::beep();
+        return;
+    }
+    m_printing->print(document->text, document->url, m_window);
+}
+
+void DocsWindow::exportPdf()
+{
+    const std::optional<Document> document = currentDocument();
+    if (!document) {
+        QApplication::beep();
+        return;
+    }
+    const QString title
+        = Markdown::displayTitle(document->text).value_or(QFileInfo(document->url.toLocalFile()).completeBaseName());
+    m_printing->exportPdf(document->text, document->url, title, m_window);
 }
 
 void DocsWindow::openWelcome()

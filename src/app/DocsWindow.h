@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class DocsPrinting;
 class DocsView;
 class DocumentEditorView;
 class FileReveal;
@@ -50,6 +51,10 @@ public:
     // The selected document and its text as saved now; none while the
     // window is hidden or nothing is selected.
     std::optional<Document> currentDocument();
+    // The selected document on paper, or as a PDF file; a beep without one.
+    void printDocument();
+    void exportPdf();
+    DocsPrinting &printing() const { return *m_printing; }
     void openWelcome();
     void chooseLibraryFolder();
     void showLibraryInFileManager();
@@ -80,6 +85,7 @@ private:
     std::unique_ptr<Library> m_library;
     DocumentEditorView *m_editor;
     ReaderModel *m_reader;
+    DocsPrinting *m_printing;
     QPointer<QWidget> m_window;
     DocsView *m_view = nullptr;
 };
