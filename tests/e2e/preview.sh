@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The rendered preview as a person uses it: Strg+⇧+P over a document shows
-# it typeset, and a click on a task box ticks it in the file.
+# it typeset, and a click on a task box ticks it in the file; Strg+⇧+E
+# writes the document as a PDF where the save dialog points.
 # Usage: preview.sh path/to/quillmere
 source "$(dirname "$0")/desktop.sh"
 
@@ -38,3 +39,19 @@ grep -q '^- \[ \] Milch$' "$lib/Einkauf.md" || fail "the other box changed: $(ca
 # The page shows the ticked box without a reload.
 wait_for 10 preview_ready 2 || fail "the preview did not take the new text"
 screenshot preview-ticked
+
+# Strg+⇧+E: the save dialog, a path typed into it, and the PDF is there.
+pdf=$E2E_WORK/Ausgabe/Einkauf-Export.pdf
+mkdir -p "$(dirname "$pdf")"
+xdotool windowactivate --sync "$(docs_window)"
+xdotool key ctrl+shift+e
+save_dialog() { xdotool search --name '^Save As$' 2>/dev/null | head -1; }
+has_save_dialog() { [[ -n $(save_dialog) ]]; }
+wait_for 10 has_save_dialog || fail "Strg+⇧+E showed no save dialog"
+sleep 0.5
+xdotool key ctrl+a
+xdotool type --delay 10 "$pdf"
+xdotool key Return
+wait_for 60 test -s "$pdf" || fail "no PDF where the dialog pointed"
+[[ $(pdfinfo "$pdf") == *"Page size:"*" pts (A4)"* ]] || fail "the PDF is not A4: $(pdfinfo "$pdf")"
+pdftotext "$pdf" - | grep -q 'Milch' || fail "the PDF lacks the text"
