@@ -74,7 +74,8 @@ start_desktop() {
 
     openbox >"$E2E_WORK/openbox.log" 2>&1 &
     E2E_PIDS+=($!)
-    wait_for 10 wm_running || fail "openbox did not start"
+    # A loaded machine can take its time.
+    wait_for 30 wm_running || fail "openbox did not start: $(cat "$E2E_WORK/openbox.log")"
 
     if $two; then
         xrandr --setmonitor left 1280/338x800/211+0+0 screen >/dev/null

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The rendered preview as a person uses it: Strg+⇧+P over a document shows
 # it typeset, and a click on a task box ticks it in the file; Strg+⇧+E
-# writes the document as a PDF where the save dialog points.
+# writes the document as a PDF where the save dialog points, and Strg+P
+# prints it to a file.
 # Usage: preview.sh path/to/quillmere
 source "$(dirname "$0")/desktop.sh"
 
@@ -55,3 +56,18 @@ xdotool key Return
 wait_for 60 test -s "$pdf" || fail "no PDF where the dialog pointed"
 [[ $(pdfinfo "$pdf") == *"Page size:"*" pts (A4)"* ]] || fail "the PDF is not A4: $(pdfinfo "$pdf")"
 pdftotext "$pdf" - | grep -q 'Milch' || fail "the PDF lacks the text"
+
+# Strg+P: the print dialog offers printing to a file; its Print writes the page.
+printed=$HOME/Quillmere.pdf
+xdotool windowactivate --sync "$(docs_window)"
+xdotool key ctrl+p
+print_dialog() { xdotool search --name '^Print$' 2>/dev/null | head -1; }
+has_print_dialog() { [[ -n $(print_dialog) ]]; }
+wait_for 10 has_print_dialog || fail "Strg+P showed no print dialog"
+sleep 0.5
+screenshot print-dialog
+xdotool key Return
+wait_for 60 test -s "$printed" || fail "printing to a file wrote nothing"
+sleep 1
+[[ $(pdfinfo "$printed") == *"Pages:"*" 1"*"Page size:"*" pts (A4)"* ]] || fail "not one A4 page: $(pdfinfo "$printed")"
+[[ $(pdfimages -list "$printed" | sed -n 3p) == *image* ]] || fail "the printed page holds no picture of the page"
