@@ -227,6 +227,11 @@ QString pdfFileName(const QString &title)
 
 }
 
+QString PreviewSync::contentScript(const Want &want)
+{
+    return want.contentScript.isEmpty() ? PreviewPage::setContentScript(want.html) : want.contentScript;
+}
+
 PreviewSync::Steps PreviewSync::update(const Want &want)
 {
     Steps steps;
@@ -240,10 +245,10 @@ PreviewSync::Steps PreviewSync::update(const Want &want)
         steps.load = PreviewPage::page(QString(), want.theme);
         if (want.document)
             steps.baseUrl = want.document->adjusted(QUrl::RemoveFilename);
-        steps.scripts << PreviewPage::setContentScript(want.html);
+        steps.scripts << contentScript(want);
     } else if (want.html != m_loadedHtml) {
         m_loadedHtml = want.html;
-        steps.scripts << PreviewPage::setContentScript(want.html);
+        steps.scripts << contentScript(want);
     }
     if (want.jump && want.jump->second != m_lastJump) {
         m_lastJump = want.jump->second;

@@ -46,6 +46,9 @@ public:
         std::optional<QUrl> document;
         QString theme;
         std::optional<std::pair<int, int>> jump; // heading index, token
+        // setContentScript(html) when made ahead off the GUI thread; empty:
+        // made here.
+        QString contentScript;
     };
     struct Steps
     {
@@ -61,6 +64,8 @@ public:
     void reset() { *this = PreviewSync(); }
 
 private:
+    static QString contentScript(const Want &want);
+
     std::optional<QUrl> m_loadedDocument;
     bool m_loaded = false;
     QString m_loadedTheme;

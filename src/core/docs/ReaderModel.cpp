@@ -2,6 +2,7 @@
 
 #include "core/docs/DocumentEditor.h"
 #include "core/docs/LinkPolicy.h"
+#include "core/docs/PreviewPage.h"
 #include "core/files/TextFile.h"
 #include "core/library/Library.h"
 #include "core/log/Log.h"
@@ -168,7 +169,7 @@ void ReaderModel::render()
     ++m_renderRequest;
     if (!m_previewing || !m_selected) {
         m_renderWaiting.reset();
-        setHtml(QString(), std::nullopt);
+        setHtml(QString(), QString(), std::nullopt);
         return;
     }
     // The preview shows the file, which the save brings up to date.
@@ -188,6 +189,19 @@ QString renderedFile(const QString &path)
     return Markdown::embedLocalImages(Markdown::html(text), QUrl::fromLocalFile(path));
 }
 
+struct Rendered
+{
+    QString html;
+    QString contentScript;
+};
+
+Rendered rendered(const ReaderModel::FileRenderer &renderer, const QString &path)
+{
+    QString html = renderer(path);
+    QString script = PreviewPage::setContentScript(html);
+    return {std::move(html), std::move(script)};
+}
+
 }
 
 QCoro::Task<> ReaderModel::renderInBackground()
@@ -197,22 +211,23 @@ QCoro::Task<> ReaderModel::renderInBackground()
     while (m_renderWaiting) {
         const int request = m_renderRequest;
         const QUrl document = *m_renderWaiting;
+        const FileRenderer renderer = m_fileRenderer ? m_fileRenderer : renderedFile;
         // Named: GCC 12 frees a temporary of a co_await expression too early.
-        QFuture<QString> rendering
-            = QtConcurrent::run(m_fileRenderer ? m_fileRenderer : renderedFile, m_renderWaiting->toLocalFile());
+        QFuture<Rendered> rendering = QtConcurrent::run(rendered, renderer, m_renderWaiting->toLocalFile());
         m_renderWaiting.reset();
-        const QString html = co_await rendering;
+        const Rendered result = co_await rendering;
         if (!self)
             co_return;
         if (request == m_renderRequest)
-            setHtml(html, document);
+            setHtml(result.html, result.contentScript, document);
     }
     m_rendering = false;
 }
 
-void ReaderModel::setHtml(const QString &html, const std::optional<QUrl> &document)
+void ReaderModel::setHtml(const QString &html, const QString &contentScript, const std::optional<QUrl> &document)
 {
     m_html = html;
+    m_contentScript = contentScript;
     m_htmlDocument = document;
     Q_EMIT htmlChanged();
 }

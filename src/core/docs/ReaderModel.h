@@ -56,6 +56,9 @@ public:
     // The document `html` was rendered from; it lags behind the selection
     // while the new document renders.
     const std::optional<QUrl> &htmlDocument() const { return m_htmlDocument; }
+    // The script that puts `html` into the preview page, made with it on
+    // the worker thread (a megabyte of text takes a while to encode).
+    const QString &contentScript() const { return m_contentScript; }
     const Palette &palette() const { return m_palette; }
     void setPalette(const Palette &palette);
     bool monospaced() const { return m_monospaced; }
@@ -108,7 +111,7 @@ Q_SIGNALS:
 private:
     void selectFirst();
     QCoro::Task<> renderInBackground();
-    void setHtml(const QString &html, const std::optional<QUrl> &document);
+    void setHtml(const QString &html, const QString &contentScript, const std::optional<QUrl> &document);
 
     Library &m_library;
     DocumentEditor &m_editor;
@@ -123,6 +126,7 @@ private:
     bool m_previewing = false;
     QString m_html;
     std::optional<QUrl> m_htmlDocument;
+    QString m_contentScript;
     // Counts render requests; a result carries the count it answers.
     int m_renderRequest = 0;
     bool m_rendering = false;

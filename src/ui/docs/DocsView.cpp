@@ -312,7 +312,7 @@ void DocsView::describePreview()
     std::optional<std::pair<int, int>> jump;
     if (const std::optional<ReaderModel::PreviewJump> &wanted = m_reader.previewJump())
         jump = std::pair{wanted->index, wanted->token};
-    m_preview->describe(m_reader.html(), m_reader.htmlDocument(), m_reader.palette(), jump);
+    m_preview->describe(m_reader.html(), m_reader.htmlDocument(), m_reader.palette(), jump, m_reader.contentScript());
 }
 
 void DocsView::showPanels(bool animated)

@@ -99,15 +99,15 @@ MarkdownView::~MarkdownView()
 }
 
 void MarkdownView::describe(const QString &html, const std::optional<QUrl> &document, const Palette &palette,
-                            const std::optional<std::pair<int, int>> &jump)
+                            const std::optional<std::pair<int, int>> &jump, const QString &contentScript)
 {
     const QString theme = PreviewPage::theme(palette);
-    PreviewSync::Steps steps = m_sync.update({html, document, theme, jump});
+    PreviewSync::Steps steps = m_sync.update({html, document, theme, jump, contentScript});
     if (steps.load) {
         // Scripts meant for the page being replaced have nothing left to act on.
         m_queued.clear();
         if (steps.load->size() > largestInlinePage / 3 && steps.load->toUtf8().size() > largestInlinePage) {
-            m_queued << PreviewPage::setContentScript(html);
+            m_queued << (contentScript.isEmpty() ? PreviewPage::setContentScript(html) : contentScript);
             load(PreviewPage::page(QString(), theme), steps.baseUrl.value_or(QUrl()));
         } else {
             load(*steps.load, steps.baseUrl.value_or(QUrl()));

@@ -27,8 +27,10 @@ public:
     // The latest wish for the page: a new document or palette reloads it,
     // new HTML for the same document swaps the body in place (the scroll
     // position stays), a jump (heading index, token) scrolls once per token.
+    // `contentScript`, when given, is PreviewPage::setContentScript(html)
+    // made ahead, off this thread.
     void describe(const QString &html, const std::optional<QUrl> &document, const Palette &palette,
-                  const std::optional<std::pair<int, int>> &jump = std::nullopt);
+                  const std::optional<std::pair<int, int>> &jump = std::nullopt, const QString &contentScript = {});
 
     // Whether a page is still loading; scripts wait for it.
     bool isLoadingPage() const { return m_awaitingStart || m_loadsInFlight > 0; }

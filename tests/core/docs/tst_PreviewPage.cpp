@@ -101,7 +101,7 @@ struct Desc
 
     PreviewSync::Want want() const
     {
-        PreviewSync::Want want{html, std::nullopt, theme, std::nullopt};
+        PreviewSync::Want want{html, std::nullopt, theme, std::nullopt, {}};
         if (!document.isEmpty())
             want.document = QUrl(document);
         if (jumpIndex >= 0)
@@ -380,6 +380,18 @@ private Q_SLOTS:
         }
         QCOMPARE(steps.baseUrl.value_or(QUrl()), QUrl(base));
         QCOMPARE(steps.scripts, scripts);
+    }
+
+    // A script made ahead (on the renderer's thread) is used as it is.
+    void contentScriptMadeAheadIsUsed()
+    {
+        PreviewSync sync;
+        PreviewSync::Want want = desc("<p>a</p>", "file:///tmp/a.md").want();
+        want.contentScript = QStringLiteral("setContent(\"ahead\")");
+        QCOMPARE(sync.update(want).scripts, QStringList{want.contentScript});
+        want.html = QStringLiteral("<p>b</p>");
+        want.contentScript = QStringLiteral("setContent(\"b ahead\")");
+        QCOMPARE(sync.update(want).scripts, QStringList{want.contentScript});
     }
 
     void resetLoadsAgain()

@@ -1,5 +1,6 @@
 #include "LibraryFixture.h"
 #include "core/docs/DocumentEditor.h"
+#include "core/docs/PreviewPage.h"
 #include "core/docs/ReaderModel.h"
 #include "core/manuscript/Manuscript.h"
 #include "core/settings/SettingsKey.h"
@@ -179,6 +180,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!r.reader.isRendering());
         QCOMPARE(shown, QStringList{"# Vier"});
         QCOMPARE(r.reader.htmlDocument(), r.f.url("Reise.md"));
+        QCOMPARE(r.reader.contentScript(), PreviewPage::setContentScript(QStringLiteral("# Vier")));
 
         r.editor.type(QStringLiteral("# Fünf"));
         r.reader.render();
@@ -187,6 +189,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!r.reader.isRendering());
         QCOMPARE(r.reader.html(), QString());
         QCOMPARE(r.reader.htmlDocument(), std::nullopt);
+        QCOMPARE(r.reader.contentScript(), QString());
     }
 
     void previewShowsUnsavedTyping()
