@@ -60,7 +60,10 @@ start_desktop() {
 
     local displayfd=$E2E_WORK/display
     # XVFB_EXTRA_ARGS: more server options, e.g. "-extension XTEST".
-    Xvfb -displayfd 3 -screen 0 $screen -nolisten tcp ${XVFB_EXTRA_ARGS:-} 3>"$displayfd" >"$E2E_WORK/xvfb.log" 2>&1 &
+    # -noreset: the key map below is set by a client that leaves at once;
+    # without it the server resets then, dropping the map, and a client
+    # connecting during the reset (openbox) is refused.
+    Xvfb -displayfd 3 -screen 0 $screen -nolisten tcp -noreset ${XVFB_EXTRA_ARGS:-} 3>"$displayfd" >"$E2E_WORK/xvfb.log" 2>&1 &
     E2E_PIDS+=($!)
     wait_for 10 test -s "$displayfd" || fail "Xvfb did not start"
     export DISPLAY=:$(cat "$displayfd")
@@ -74,8 +77,7 @@ start_desktop() {
 
     openbox >"$E2E_WORK/openbox.log" 2>&1 &
     E2E_PIDS+=($!)
-    # A loaded machine can take its time.
-    wait_for 30 wm_running || fail "openbox did not start: $(cat "$E2E_WORK/openbox.log")"
+    wait_for 10 wm_running || fail "openbox did not start: $(cat "$E2E_WORK/openbox.log")"
 
     if $two; then
         xrandr --setmonitor left 1280/338x800/211+0+0 screen >/dev/null
