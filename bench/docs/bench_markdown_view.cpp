@@ -6,7 +6,7 @@
 // Usage: bench_markdown_view
 
 #include "../support/Percentile.h"
-#include "../support/SampleMarkdown.h"
+#include "../support/SampleHtml.h"
 #include "core/markdown/Markdown.h"
 #include "platform/app/WebEngineSandbox.h"
 #include "ui/markdown/MarkdownView.h"
@@ -44,17 +44,6 @@ double timedUpdate(MarkdownView &view, const std::function<void()> &update)
     loop.exec();
     QObject::disconnect(done);
     return double(timer.nsecsElapsed()) / 1e6;
-}
-
-QString sampleHtml(qsizetype bytes)
-{
-    qsizetype markdown = bytes / 4;
-    QString html = Markdown::html(sampleMarkdown(markdown));
-    while (html.toUtf8().size() < bytes) {
-        markdown = markdown * 11 / 10;
-        html = Markdown::html(sampleMarkdown(markdown));
-    }
-    return html;
 }
 
 void print(const char *what, qsizetype bytes, const std::vector<double> &ms)

@@ -7,7 +7,7 @@
 // Usage: bench_preview_page
 
 #include "../support/Percentile.h"
-#include "../support/SampleMarkdown.h"
+#include "../support/SampleHtml.h"
 #include "core/docs/PreviewPage.h"
 #include "core/markdown/Markdown.h"
 
@@ -19,18 +19,6 @@
 namespace {
 
 constexpr int kRuns = 5;
-
-Figures timed(const std::function<void()> &work)
-{
-    std::vector<double> ms;
-    for (int run = 0; run < kRuns; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    return figuresOf(ms);
-}
 
 void print(const char *what, qsizetype bytes, const Figures &f)
 {
@@ -49,18 +37,6 @@ QString listsOnly(qsizetype bytes)
     return html;
 }
 
-// The sample document as HTML of about `bytes` UTF-8 bytes.
-QString sampleHtml(qsizetype bytes)
-{
-    qsizetype markdown = bytes / 4;
-    QString html = Markdown::html(sampleMarkdown(markdown));
-    while (html.toUtf8().size() < bytes) {
-        markdown = markdown * 11 / 10;
-        html = Markdown::html(sampleMarkdown(markdown));
-    }
-    return html;
-}
-
 }
 
 int main()
@@ -69,11 +45,11 @@ int main()
     const QString large = sampleHtml(3 * 1024 * 1024);
     const QString lists = listsOnly(1024 * 1024);
     std::printf("(%d runs each)\n", kRuns);
-    print("setContentScript", large.toUtf8().size(), timed([&] { PreviewPage::setContentScript(large); }));
+    print("setContentScript", large.toUtf8().size(), timed(kRuns, [&] { PreviewPage::setContentScript(large); }));
     print("keepHeadingsWithNext, sample", sample.toUtf8().size(),
-          timed([&] { PreviewPage::keepHeadingsWithNext(sample); }));
+          timed(kRuns, [&] { PreviewPage::keepHeadingsWithNext(sample); }));
     print("keepHeadingsWithNext, lists only", lists.toUtf8().size(),
-          timed([&] { PreviewPage::keepHeadingsWithNext(lists); }));
+          timed(kRuns, [&] { PreviewPage::keepHeadingsWithNext(lists); }));
     std::printf("goal: each well under 1000 ms\n");
     return 0;
 }

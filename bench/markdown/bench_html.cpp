@@ -20,18 +20,6 @@ namespace {
 
 constexpr int kRuns = 10;
 
-Figures timed(const std::function<void()> &work)
-{
-    std::vector<double> ms;
-    for (int run = 0; run < kRuns; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    return figuresOf(ms);
-}
-
 void print(const char *what, const Figures &f)
 {
     std::printf("  %-28s median %7.1f ms   max %7.1f ms\n", what, f.median, f.max);
@@ -47,15 +35,15 @@ int main()
     std::printf("%lld bytes of Markdown, %lld bytes of HTML, %lld headings, %lld words (%d runs each):\n",
                 qlonglong(text.toUtf8().size()), qlonglong(html.toUtf8().size()),
                 qlonglong(MarkdownOutline::headings(text).size()), qlonglong(stats.words), kRuns);
-    print("Markdown::html", timed([&] { Markdown::html(text); }));
+    print("Markdown::html", timed(kRuns, [&] { Markdown::html(text); }));
     const QByteArray htmlBytes = html.toUtf8();
-    print("  of which UTF-8 in and out", timed([&] {
+    print("  of which UTF-8 in and out", timed(kRuns, [&] {
               const QByteArray in = text.toUtf8();
               const QString out = QString::fromUtf8(htmlBytes);
           }));
-    print("Markdown::embedLocalImages", timed([&] { Markdown::embedLocalImages(html, QUrl::fromLocalFile("/tmp/x.md")); }));
-    print("MarkdownOutline::headings", timed([&] { MarkdownOutline::headings(text); }));
-    print("MarkdownOutline::stats", timed([&] { MarkdownOutline::stats(text); }));
+    print("Markdown::embedLocalImages", timed(kRuns, [&] { Markdown::embedLocalImages(html, QUrl::fromLocalFile("/tmp/x.md")); }));
+    print("MarkdownOutline::headings", timed(kRuns, [&] { MarkdownOutline::headings(text); }));
+    print("MarkdownOutline::stats", timed(kRuns, [&] { MarkdownOutline::stats(text); }));
     std::printf("goal: Markdown::html <= 150 ms\n");
     return 0;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QElapsedTimer>
+
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 // The value below which `fraction` of the samples lie (0.5: the median, 1: the largest).
@@ -22,4 +25,17 @@ inline Figures figuresOf(const std::vector<double> &ms)
     if (ms.empty())
         return {0, 0, 0, 0};
     return {percentile(ms, 0.5), percentile(ms, 0.95), percentile(ms, 0.99), percentile(ms, 1)};
+}
+
+// `work` run `runs` times, in milliseconds.
+inline Figures timed(int runs, const std::function<void()> &work)
+{
+    std::vector<double> ms;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return figuresOf(ms);
 }
