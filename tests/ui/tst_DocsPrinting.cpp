@@ -145,6 +145,7 @@ private Q_SLOTS:
     void pagesAreA4AndTextKeepsTheMargins();
     void aHeadingStaysWithItsTable_data();
     void aHeadingStaysWithItsTable();
+    void aHeadingBeforeAListIsNotHeldBack();
     void darkOnWhiteWhateverTheDesktop();
     void aPictureBesideTheDocumentIsPrinted();
     void aLargeDocumentReachesItsLastLine();
@@ -282,6 +283,23 @@ void TestDocsPrinting::aHeadingStaysWithItsTable()
     QVERIFY(headingPage > 0);
     QCOMPARE(cellPage, headingPage);
     QVERIFY(lastFiller > 0 && lastFiller <= headingPage);
+}
+
+void TestDocsPrinting::aHeadingBeforeAListIsNotHeldBack()
+{
+    // A list longer than a page is not kept with its heading: held
+    // together, the heading would leave the first page half empty.
+    QString markdown = paragraphs(12, QStringLiteral("Füllzeile"));
+    markdown += QStringLiteral("## Listenkopf\n\n");
+    for (int i = 1; i <= 90; ++i)
+        markdown += QStringLiteral("- Punkt %1\n").arg(i);
+    const QString pdf = exportPdf(QStringLiteral("liste"), markdown);
+    QVERIFY(!pdf.isEmpty());
+
+    const QString first = pageText(pdf, 1);
+    QVERIFY2(first.contains(QStringLiteral("Listenkopf")), qPrintable(first));
+    QVERIFY2(first.contains(QStringLiteral("Punkt 1\n")), qPrintable(first));
+    QVERIFY(pdfInfo(pdf).pages >= 3);
 }
 
 void TestDocsPrinting::darkOnWhiteWhateverTheDesktop()
