@@ -8,6 +8,8 @@
 
 #include "../support/Percentile.h"
 #include "../support/SampleMarkdown.h"
+#include "../support/StallWatch.h"
+#include "platform/app/WebEngineSandbox.h"
 #include "ui/docs/DocsPrinting.h"
 
 #include <QApplication>
@@ -19,7 +21,6 @@
 #include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <cstdio>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -30,9 +31,7 @@ double ms(const QElapsedTimer &timer) { return double(timer.nsecsElapsed()) / 1e
 
 int main(int argc, char *argv[])
 {
-    // The engine ends the process when it runs as root with its sandbox on.
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    WebEngineSandbox::prepare();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -71,8 +70,9 @@ int main(int argc, char *argv[])
         return ok;
     };
 
-    std::vector<double> typeset, pdfAndWrite, total;
+    std::vector<double> typeset, pdfAndWrite, total, stalls;
     for (int run = 0; run < runs; ++run) {
+        const StallWatch stall;
         timer.restart();
         printing.exportPdfTo(markdown, document, pdf);
         if (!waitForEnd()) {
@@ -82,6 +82,7 @@ int main(int argc, char *argv[])
         typeset.push_back(readyAt);
         pdfAndWrite.push_back(endedAt - readyAt);
         total.push_back(endedAt);
+        stalls.push_back(stall.largestMs());
     }
     const auto show = [](const char *what, const std::vector<double> &samples) {
         const Figures f = figuresOf(samples);
@@ -94,6 +95,7 @@ int main(int argc, char *argv[])
     show("typeset (incl. 0.3 s pause for pictures)", typeset);
     show("printToPdf and atomic write", pdfAndWrite);
     show("export in all", total);
+    show("longest the window stood still meanwhile", stalls);
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setResolution(300);
@@ -105,6 +107,7 @@ int main(int argc, char *argv[])
     QPageRanges first;
     first.addRange(1, printedPages);
     printer.setPageRanges(first);
+    const StallWatch printStall;
     timer.restart();
     printing.printTo(printer, markdown, document);
     if (!waitForEnd()) {
@@ -115,5 +118,6 @@ int main(int argc, char *argv[])
     std::printf("print pages 1-%d to a 300 dpi PDF printer: %.0f ms (typeset %.0f ms, PDF and pages %.0f ms), %.1f MB\n",
                 printedPages, endedAt, readyAt, endedAt - readyAt,
                 double(QFileInfo(dir.filePath(QStringLiteral("gedruckt.pdf"))).size()) / 1e6);
+    std::printf("longest the window stood still while printing: %.0f ms\n", printStall.largestMs());
     return 0;
 }

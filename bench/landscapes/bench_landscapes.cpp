@@ -8,6 +8,7 @@
 // Usage: bench_landscapes [runs, default 5] [folder to write the pictures as PNG]
 
 #include "../support/Percentile.h"
+#include "../support/StallWatch.h"
 #include "core/landscape/LandscapePicture.h"
 #include "core/moods/LandscapeImages.h"
 
@@ -49,23 +50,12 @@ double threadPageFaults()
 // The largest gap between 1 ms timer ticks while `kind` is painted through request().
 double largestStall(QGuiApplication &app, Landscape::Kind kind, const QSize &size, bool dark)
 {
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = clock.nsecsElapsed();
-    double largest = 0;
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        largest = std::max(largest, double(now - last) / 1e6);
-        last = now;
-    });
-    tick.start(1);
+    const StallWatch stalls;
     bool arrived = false;
     LandscapeImages::request(kind, size, dark, &app, [&](const QImage &) { arrived = true; });
     while (!arrived)
         app.processEvents(QEventLoop::WaitForMoreEvents);
-    return largest;
+    return stalls.largestMs();
 }
 
 }

@@ -61,6 +61,15 @@ DocsWindow::DocsWindow(UserDefaults &defaults, const MainMenu &menu, QObject *pa
     m_reader->setPalette(moodPalette(mood));
     m_reader->onOpenOutside = [](const QUrl &url) { QDesktopServices::openUrl(url); };
     m_printing = new DocsPrinting(this);
+    // A large document takes a while to typeset; the window stays usable meanwhile.
+    connect(m_printing, &DocsPrinting::busyChanged, this, [this] {
+        if (!m_window)
+            return;
+        if (m_printing->isBusy())
+            m_window->setCursor(Qt::BusyCursor);
+        else
+            m_window->unsetCursor();
+    });
     followMood();
     logChanges();
     // After the sidebar got the new list.

@@ -426,8 +426,10 @@ void TestDocsPrinting::printingToAFile()
     printer.setPageLayout(DocsPrinting::pageLayout());
     QSignalSpy printed(m_printing.get(), &DocsPrinting::printed);
     m_printing->printTo(printer, markdown, document(QStringLiteral("gedruckt"), markdown));
+    QVERIFY(m_printing->isBusy());
     QVERIFY(printed.wait(120000));
     QCOMPARE(printed.constFirst().at(0).toBool(), true);
+    QVERIFY(!m_printing->isBusy());
 
     const QString pdf = m_files->path(QStringLiteral("gedruckt.pdf"));
     const PdfInfo info = pdfInfo(pdf);
@@ -455,13 +457,18 @@ void TestDocsPrinting::printingToAFile()
 void TestDocsPrinting::aSecondExportReplacesTheFirst()
 {
     QSignalSpy exported(m_printing.get(), &DocsPrinting::exported);
+    QSignalSpy busy(m_printing.get(), &DocsPrinting::busyChanged);
     const QString first = m_files->path(QStringLiteral("erste.pdf"));
     const QString second = m_files->path(QStringLiteral("zweite.pdf"));
     m_printing->exportPdfTo(QStringLiteral("# Erste\n"), document(QStringLiteral("erste"), QStringLiteral("# Erste\n")), first);
     m_printing->exportPdfTo(QStringLiteral("# Zweite\n"), document(QStringLiteral("zweite"), QStringLiteral("# Zweite\n")), second);
+    // Busy once, through the replaced job, until the second ends.
+    QVERIFY(m_printing->isBusy());
     QVERIFY(exported.wait(60000));
+    QVERIFY(!m_printing->isBusy());
     QTest::qWait(1500);
     QCOMPARE(exported.size(), 1);
+    QCOMPARE(busy.size(), 2);
     QCOMPARE(exported.constFirst().at(0).toString(), second);
     QVERIFY(!QFile::exists(first));
     QVERIFY(pageText(second, 1).contains(QStringLiteral("Zweite")));

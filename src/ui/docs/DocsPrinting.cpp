@@ -73,6 +73,13 @@ bool printPdf(const QByteArray &pdf, QPrinter &printer)
     return !first && painter.end();
 }
 
+// The body as the script that puts it into the page, with the print rules.
+QString bodyScript(const QString &markdown, const QUrl &document)
+{
+    return PreviewPage::setContentScript(
+        PreviewPage::keepHeadingsWithNext(Markdown::embedLocalImages(Markdown::html(markdown), document)));
+}
+
 }
 
 DocsPrinting::DocsPrinting(QObject *parent, FileReveal reveal)
@@ -104,17 +111,26 @@ void DocsPrinting::typeset(const QString &markdown, const QUrl &document, Loaded
     release();
     const quint64 job = ++m_job;
     m_whenLoaded = std::move(then);
+    setTypesetting(true);
+    // A large document takes seconds to convert: off the window's thread.
+    auto *converting = new QFutureWatcher<QString>(this);
+    connect(converting, &QFutureWatcher<QString>::finished, this, [this, converting, job, document] {
+        converting->deleteLater();
+        if (job == m_job)
+            load(job, document, converting->result());
+    });
+    converting->setFuture(QtConcurrent::run(bodyScript, markdown, document));
+}
 
-    const QString body =
-        PreviewPage::keepHeadingsWithNext(Markdown::embedLocalImages(Markdown::html(markdown), document));
+void DocsPrinting::load(quint64 job, const QUrl &document, const QString &bodyScript)
+{
     // Print output ignores the mood: always the winter day colours.
     const QString theme = PreviewPage::theme(Mood::winter().day);
-
     auto *view = new QWebEngineView;
     view->setAttribute(Qt::WA_DontShowOnScreen);
     view->resize(imageableSize());
     m_view = view;
-    connect(view, &QWebEngineView::loadFinished, this, [this, job, body](bool ok) {
+    connect(view, &QWebEngineView::loadFinished, this, [this, job, bodyScript](bool ok) {
         if (job != m_job || !m_view)
             return;
         if (!ok) {
@@ -123,7 +139,7 @@ void DocsPrinting::typeset(const QString &markdown, const QUrl &document, Loaded
         }
         // The engine refuses setHtml over 2 MB, so the body always goes in by script.
         QPointer<DocsPrinting> self(this);
-        m_view->page()->runJavaScript(PreviewPage::setContentScript(body), [self, job](const QVariant &) {
+        m_view->page()->runJavaScript(bodyScript, [self, job](const QVariant &) {
             if (!self || job != self->m_job)
                 return;
             QTimer::singleShot(self->m_settle, self, [self, job] {
@@ -148,6 +164,14 @@ void DocsPrinting::finishLoad(quint64 job, bool ok)
     if (ok)
         Q_EMIT pageReady();
     then(ok ? m_view.data() : nullptr);
+}
+
+void DocsPrinting::setTypesetting(bool typesetting)
+{
+    const bool wasBusy = isBusy();
+    m_typesetting = typesetting;
+    if (isBusy() != wasBusy)
+        Q_EMIT busyChanged();
 }
 
 void DocsPrinting::release()
@@ -196,6 +220,7 @@ void DocsPrinting::exportPdfTo(const QString &markdown, const QUrl &document, co
 
 void DocsPrinting::finishExport(const QString &path, const QByteArray &pdf, const QString &whenEmpty)
 {
+    setTypesetting(false);
     QString reason;
     if (pdf.isEmpty()) {
         reason = whenEmpty;
@@ -241,6 +266,7 @@ void DocsPrinting::printOn(QPrinter &printer, std::shared_ptr<QPrinter> keep, co
     typeset(markdown, document, [this, &printer, keep](QWebEngineView *view) {
         if (!view) {
             release();
+            setTypesetting(false);
             Q_EMIT printed(false);
             return;
         }
@@ -252,9 +278,14 @@ void DocsPrinting::printOn(QPrinter &printer, std::shared_ptr<QPrinter> keep, co
                     return;
                 self->release();
                 // Once pages go to the printer the job runs to its end.
+                ++self->m_printingPages;
+                self->setTypesetting(false);
                 auto *watcher = new QFutureWatcher<bool>(self);
                 connect(watcher, &QFutureWatcher<bool>::finished, self, [self, watcher] {
                     watcher->deleteLater();
+                    --self->m_printingPages;
+                    if (!self->isBusy())
+                        Q_EMIT self->busyChanged();
                     Q_EMIT self->printed(watcher->result());
                 });
                 watcher->setFuture(QtConcurrent::run([pdf, &printer, keep] { return printPdf(pdf, printer); }));

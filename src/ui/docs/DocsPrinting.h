@@ -47,6 +47,9 @@ public:
     // no longer stops this one.
     void printTo(QPrinter &printer, const QString &markdown, const QUrl &document);
 
+    // From a job's start until every started job has ended or been replaced.
+    bool isBusy() const { return m_typesetting || m_printingPages > 0; }
+
     // The pause after the body is in, for pictures to lay out.
     void setSettleDelay(std::chrono::milliseconds delay) { m_settle = delay; }
 
@@ -55,21 +58,28 @@ Q_SIGNALS:
     void pageReady();
     void exported(const QString &path, bool ok);
     void printed(bool ok);
+    void busyChanged();
 
 private:
     using Loaded = std::function<void(QWebEngineView *)>;
     // Loads the page into a new hidden view; `then` gets the view once the
     // body is in and has settled, or null when the page did not load.
     void typeset(const QString &markdown, const QUrl &document, Loaded then);
+    // Loads the page with the converted body into a new hidden view.
+    void load(quint64 job, const QUrl &document, const QString &bodyScript);
     void finishLoad(quint64 job, bool ok);
     void finishExport(const QString &path, const QByteArray &pdf, const QString &whenEmpty);
     // `keep` holds a printer of our own until its pages are out.
     void printOn(QPrinter &printer, std::shared_ptr<QPrinter> keep, const QString &markdown, const QUrl &document);
     void release();
+    // Every end of a job goes through here, so that busy follows it.
+    void setTypesetting(bool typesetting);
 
     FileReveal m_reveal;
     std::chrono::milliseconds m_settle{300};
     QPointer<QWebEngineView> m_view;
     quint64 m_job = 0;
+    bool m_typesetting = false;
+    int m_printingPages = 0;
     Loaded m_whenLoaded;
 };
