@@ -21,12 +21,15 @@
 #include <QMetaEnum>
 #include <QPointer>
 #include <QTimer>
+#include <QWidget>
 
 #include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotimer.h>
 
 namespace {
 constexpr int kPasteDelayMs = 120;
+// The tour's sound comes back this long after a session has closed.
+constexpr int kTourAmbienceResumeMs = 800;
 }
 
 FocusSession::FocusSession(FocusOverlay &overlay, std::shared_ptr<Manuscript> draft, UserDefaults &defaults,
@@ -179,9 +182,50 @@ void FocusSession::close()
         // A newer session keeps the media paused; its own close resumes it.
         if (!self || self->m_session != session)
             return;
+        if (!self->m_writingDocument)
+            self->returnToSettingsWindowIfNeeded();
         self->handBack();
         self->resumeMedia();
     });
+    resumeTourAmbience();
+}
+
+void FocusSession::beginTourAmbience()
+{
+    if (m_tourAmbience)
+        return;
+    m_tourAmbience = true;
+    if (m_ambience)
+        m_ambience->start();
+}
+
+void FocusSession::endTourAmbience()
+{
+    if (!m_tourAmbience)
+        return;
+    m_tourAmbience = false;
+    // An open session keeps its own sound.
+    if (m_ambience && !m_overlay.isVisible())
+        m_ambience->stop();
+}
+
+void FocusSession::resumeTourAmbience()
+{
+    if (!m_tourAmbience)
+        return;
+    QTimer::singleShot(kTourAmbienceResumeMs, this, [this] {
+        if (m_tourAmbience && !m_overlay.isVisible() && m_ambience)
+            m_ambience->start();
+    });
+}
+
+void FocusSession::returnToSettingsWindowIfNeeded()
+{
+    if (!m_targetApp || !m_targetApp->isThisProgram() || !m_settingsWindow || !m_settingsWindow->isVisible())
+        return;
+    m_settingsWindow->raise();
+    m_settingsWindow->activateWindow();
+    ActiveWindow::activate(uint32_t(m_settingsWindow->winId()));
 }
 
 QCoro::Task<> FocusSession::discardDictation()
@@ -222,11 +266,14 @@ void FocusSession::commit(const QString &text)
     if (trusted && targetStayed) {
         if (m_ambience)
             m_ambience->stop();
+        resumeTourAmbience();
         const int session = m_session;
         QPointer<FocusSession> self(this);
         m_overlay.hide([self, text, session] {
-            if (self)
-                self->deliver(text, session);
+            if (!self)
+                return;
+            self->returnToSettingsWindowIfNeeded();
+            self->deliver(text, session);
         });
         return;
     }

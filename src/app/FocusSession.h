@@ -67,6 +67,15 @@ public:
         m_ambience = ambience;
     }
 
+    // The onboarding tour's ambient sound, from its mood step to its end;
+    // a session stops it meanwhile and brings it back after.
+    bool tourAmbience() const { return m_tourAmbience; }
+    void beginTourAmbience();
+    void endTourAmbience();
+    // The window of the tour, which a session started from it returns to
+    // before pasting into it.
+    void setSettingsWindow(QWidget *window) { m_settingsWindow = window; }
+
     // The speech engine, where one is installed; none leaves Ctrl+D unused.
     void setDictation(DictationEngine *engine);
     // Offers Ctrl+D in the overlay where an engine is set and dictation is on;
@@ -101,6 +110,8 @@ private:
     // Pauses other media, then starts the loop if the session still shows.
     QCoro::Task<> startSound(int session);
     void resumeMedia();
+    void resumeTourAmbience();
+    void returnToSettingsWindowIfNeeded();
     void showDraft();
     // Gives a closed document session's document back to the docs window.
     void handBack();
@@ -128,5 +139,7 @@ private:
     QPointer<Ambience> m_ambience;
     bool m_finishingDictation = false;
     bool m_commitPending = false;
+    bool m_tourAmbience = false;
+    QPointer<QWidget> m_settingsWindow;
     int m_noticeCloseDelayMs = 2500;
 };

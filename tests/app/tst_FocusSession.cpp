@@ -11,15 +11,19 @@
 #include "platform/system/ActiveWindow.h"
 #include "platform/system/XTestTrust.h"
 #include "support/ChatServer.h"
+#include "support/JournalSound.h"
 #include "support/ScopedDefaults.h"
+#include "support/ScriptedRandom.h"
 #include "ui/overlay/FocusOverlay.h"
 #include "ui/overlay/ShortcutHints.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <qcoro/qcorotimer.h>
 
@@ -107,6 +111,7 @@ private Q_SLOTS:
     void toggleDuringTheClosingFade();
     void writeInDocumentRefused_data();
     void writeInDocumentRefused();
+    void tourAmbienceOutlivesSessions();
 
 private:
     void openAndType(const QString &text);
@@ -467,6 +472,43 @@ void TestFocusSession::writeInDocumentRefused()
     QCOMPARE(m_session->session(), pasteSessionOpen ? 1 : 0);
     QCOMPARE(m_session->writingDocument(), std::nullopt);
     QCOMPARE(m_overlay->manuscript()->id, QStringLiteral("draft"));
+}
+
+void TestFocusSession::tourAmbienceOutlivesSessions()
+{
+    Journal journal;
+    JournalEngine engine(journal);
+    ScriptedRandom random({0.0});
+    QTemporaryDir resources;
+    QVERIFY(QDir(resources.path()).mkpath(QStringLiteral("sounds")));
+    QFile loop(resources.filePath(QStringLiteral("sounds/winter.ogg")));
+    QVERIFY(loop.open(QIODevice::WriteOnly));
+    Ambience ambience(engine, random, resources.path(), QStringLiteral("winter"), QStringLiteral("klick"), 0.25f);
+    m_session->setSound(nullptr, &ambience);
+
+    m_session->beginTourAmbience();
+    QVERIFY(m_session->tourAmbience());
+    QVERIFY(ambience.isActive());
+    // A session plays its own loop, then the tour's comes back.
+    m_session->toggle();
+    QVERIFY(ambience.isActive());
+    m_session->close();
+    QVERIFY(!ambience.isActive());
+    QTRY_VERIFY(ambience.isActive());
+    m_session->endTourAmbience();
+    QVERIFY(!m_session->tourAmbience());
+    QVERIFY(!ambience.isActive());
+
+    // The tour ends while a session shows: the session keeps its sound,
+    // and nothing starts the tour's again after it.
+    m_session->beginTourAmbience();
+    m_session->toggle();
+    m_session->endTourAmbience();
+    QVERIFY(ambience.isActive());
+    m_session->close();
+    QTest::qWait(1200);
+    QVERIFY(!ambience.isActive());
+    m_session->setSound(nullptr, nullptr);
 }
 
 QTEST_MAIN(TestFocusSession)

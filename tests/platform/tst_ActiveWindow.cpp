@@ -40,7 +40,7 @@ private Q_SLOTS:
     void processOfTheActiveWindow_data();
     void processOfTheActiveWindow();
     void activatesAWindow();
-    void frontmostSkipsOwnWindows();
+    void frontmostIncludesOwnOrdinaryWindows();
 };
 
 void TestActiveWindow::init()
@@ -109,7 +109,7 @@ void TestActiveWindow::activatesAWindow()
     QCOMPARE(ActiveWindow::current(), (FrontmostApplication{firstWindow, first.pid()}));
 }
 
-void TestActiveWindow::frontmostSkipsOwnWindows()
+void TestActiveWindow::frontmostIncludesOwnOrdinaryWindows()
 {
     ActiveWindow tracker;
     Peer other(QStringLiteral(PASTE_TARGET), {QStringLiteral("other")});
@@ -119,13 +119,13 @@ void TestActiveWindow::frontmostSkipsOwnWindows()
     QTRY_COMPARE(tracker.frontmost(), otherApp);
     QVERIFY(!tracker.frontmost()->isThisProgram());
 
-    // One of the program's own windows takes the focus, as the overlay does.
+    // An ordinary window of the program (the tour's) is a target like any other.
     QWindow own;
     own.resize(200, 100);
     own.show();
     QVERIFY(bringToFront(uint32_t(own.winId())));
-    QVERIFY(ActiveWindow::current()->isThisProgram());
-    QCOMPARE(tracker.frontmost(), otherApp);
+    QTRY_COMPARE(tracker.frontmost(), (FrontmostApplication{uint32_t(own.winId()), QCoreApplication::applicationPid()}));
+    QVERIFY(tracker.frontmost()->isThisProgram());
 
     Peer next(QStringLiteral(PASTE_TARGET), {QStringLiteral("next")});
     const uint32_t nextWindow = windowOf(next);

@@ -83,11 +83,16 @@ bool focusWithin(xcb_connection_t *c, xcb_window_t window)
     return false;
 }
 
-bool isOwnWindow(uint32_t window)
+// The overlay's panels and popups: never what a session writes into. The
+// program's ordinary windows are (the tour's practice field takes a text).
+bool isOwnPanel(uint32_t window)
 {
     const QWindowList windows = QGuiApplication::allWindows();
-    return std::any_of(windows.cbegin(), windows.cend(),
-                       [window](const QWindow *w) { return w->handle() && w->winId() == window; });
+    return std::any_of(windows.cbegin(), windows.cend(), [window](const QWindow *w) {
+        return w->handle() && w->winId() == window
+            && (w->flags().testFlag(Qt::X11BypassWindowManagerHint) || w->type() == Qt::Popup
+                || w->type() == Qt::ToolTip);
+    });
 }
 
 }
@@ -194,10 +199,7 @@ bool ActiveWindow::nativeEventFilter(const QByteArray &eventType, void *message,
 void ActiveWindow::follow()
 {
     const uint32_t window = activeWindow();
-    if (!window || isOwnWindow(window))
+    if (!window || isOwnPanel(window))
         return;
-    const FrontmostApplication app = application(window);
-    if (app.isThisProgram())
-        return;
-    m_frontmost = app;
+    m_frontmost = application(window);
 }

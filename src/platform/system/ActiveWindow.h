@@ -18,8 +18,9 @@ public:
     // The application whose window is active now, this program's own
     // windows included; none when no window is active.
     static std::optional<FrontmostApplication> current();
-    // The application last active that is not this program: what a focus
-    // session pastes into, unchanged while the overlay has the focus.
+    // The application last active, this program's ordinary windows
+    // included but never the overlay's panels: what a focus session pastes
+    // into, unchanged while the overlay has the focus.
     std::optional<FrontmostApplication> frontmost() const { return m_frontmost; }
     // What a focus session opened now pastes into: the application in front,
     // none on a bare desktop (no window active), where the last application
