@@ -131,13 +131,7 @@ void TestAppDelegate::chosenMoodReachesEveryView()
 {
     QFETCH(QString, from);
     AppDelegate delegate(m_defaults->store());
-    // Without an X server the shortcut cannot be had; the alert must not stay.
-    QTimer::singleShot(0, this, [] {
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (qobject_cast<QMessageBox *>(window))
-                window->close();
-        }
-    });
+    closeAlertOnceLaunched();
     delegate.applicationDidFinishLaunching();
     FocusOverlay &overlay = delegate.overlay();
     QSignalSpy shown(&overlay, &FocusOverlay::shown);

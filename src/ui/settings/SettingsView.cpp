@@ -76,8 +76,9 @@ SettingsView::SettingsView(AppModel &model, UserDefaults &defaults, ShortcutReco
     // The window's backdrop shows through the whole form.
     scroll->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
-    form->setAutoFillBackground(false);
     scroll->setWidget(form);
+    // setWidget() turns it on.
+    form->setAutoFillBackground(false);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
