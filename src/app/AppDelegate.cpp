@@ -12,6 +12,7 @@
 #include "core/docs/ReaderModel.h"
 #include "core/hotkey/KeyDisplay.h"
 #include "core/hotkey/Shortcut.h"
+#include "core/hotkey/ShortcutRecorder.h"
 #include "core/manuscript/Manuscript.h"
 #include "core/media/MediaPause.h"
 #include "core/files/SharedData.h"
@@ -31,6 +32,7 @@
 #include "platform/dictation/Microphone.h"
 #include "platform/dictation/PocketSphinxRecognizer.h"
 #include "platform/hotkey/HotKey.h"
+#include "platform/hotkey/X11HotKeyRegistry.h"
 #include "platform/media/NowPlaying.h"
 #include "platform/net/LocalLanguageModel.h"
 #include "platform/sound/PulseSoundEngine.h"
@@ -45,6 +47,7 @@
 #include "ui/editor/FocusTextView.h"
 #include "ui/menus/MainMenu.h"
 #include "ui/overlay/FocusOverlay.h"
+#include "ui/settings/SettingsWindow.h"
 #include "ui/status/StatusMenu.h"
 
 #include <QApplication>
@@ -72,6 +75,7 @@ AppDelegate::AppDelegate(UserDefaults &defaults, QObject *parent)
     , m_draft(Manuscript::pasteDraft())
     , m_activeWindow(new ActiveWindow(this))
     , m_textInserter(new TextInserter(*m_trust, this))
+    , m_hotKeys(new X11HotKeyRegistry(this))
     , m_volumeDevice(std::make_unique<PulseVolumeDevice>())
     , m_volume(std::make_unique<SystemVolume>(*m_volumeDevice, defaults))
     , m_nowPlaying(std::make_unique<NowPlaying>())
@@ -87,11 +91,14 @@ AppDelegate::AppDelegate(UserDefaults &defaults, QObject *parent)
     , m_languageModel(new LocalLanguageModel(defaults, this))
     , m_cleanup(new DictationCleanup(defaults, *m_languageModel, this))
 {
+    connect(m_hotKeys, &X11HotKeyRegistry::activated, this, &AppDelegate::toggle);
     followSettings();
 }
 
 AppDelegate::~AppDelegate()
 {
+    // Its views refer to the model and the shortcut recorder.
+    delete m_settingsWindow;
     // The model refers to the login item and trust query; it goes first.
     delete m_model;
 }
@@ -150,6 +157,7 @@ void AppDelegate::applicationDidFinishLaunching()
     m_volume->repairInterruptedFade();
     buildMainMenu();
     buildStatusItem();
+    connectSettingsMenus();
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
     // The desktop session ends: save before it may kill us.
     connect(qApp, &QGuiApplication::commitDataRequest, this, &AppDelegate::applicationWillTerminate);
@@ -175,6 +183,9 @@ void AppDelegate::applicationDidFinishLaunching()
     QThreadPool::globalInstance()->start([] { SuggestionOffer::offeredEmoji(); });
     if (m_openedByUser)
         QTimer::singleShot(0, this, [this] { reopen(m_launchFiles); });
+    // A first start introduces itself, once the tray icon is there.
+    if (!m_defaults.flag(SettingsKey::onboardingDone, false))
+        QTimer::singleShot(600, this, [this] { settingsWindow().show(AppModel::Mode::Tour); });
 }
 
 void AppDelegate::reopen(const QStringList &files)
@@ -217,10 +228,7 @@ void AppDelegate::registerShortcutAtLaunch()
 
 bool AppDelegate::registerHotKey(const Shortcut &shortcut)
 {
-    m_hotKey.reset();
-    // The hot key is ours and goes before we do.
-    m_hotKey = HotKey::create(shortcut.keyCode, shortcut.carbonModifiers, [this] { toggle(); });
-    return bool(m_hotKey);
+    return m_hotKeys->registerHotKey(shortcut);
 }
 
 FocusSession &AppDelegate::session()
@@ -326,6 +334,22 @@ void AppDelegate::connectDocsMenu()
         docs().reader().setShowsLibrary(true);
         docs().reader().requestSearch();
     });
+}
+
+SettingsWindow &AppDelegate::settingsWindow()
+{
+    if (!m_settingsWindow) {
+        m_shortcutRecorder = new ShortcutRecorder(m_defaults, *m_hotKeys, this);
+        m_settingsWindow = new SettingsWindow(*m_model, m_defaults, *m_trust, *m_shortcutRecorder, *m_mainMenu, this);
+    }
+    return *m_settingsWindow;
+}
+
+void AppDelegate::connectSettingsMenus()
+{
+    const auto showSettings = [this] { settingsWindow().show(AppModel::Mode::Settings); };
+    connect(m_mainMenu, &MainMenu::settingsChosen, this, showSettings);
+    connect(m_statusMenu, &StatusMenu::settingsChosen, this, showSettings);
 }
 
 void AppDelegate::buildStatusItem()

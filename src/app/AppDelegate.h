@@ -18,7 +18,6 @@ class SoundEngine;
 class SystemVolume;
 class VolumeDevice;
 class FocusSession;
-class HotKey;
 class LocalLanguageModel;
 class Microphone;
 class PocketSphinxRecognizer;
@@ -27,11 +26,14 @@ class MarkdownDefault;
 class MediaPause;
 class NowPlayingQuery;
 class Manuscript;
+class SettingsWindow;
+class ShortcutRecorder;
 class StatusMenu;
 class TextInserter;
 class TrayIcon;
 class Updater;
 class UserDefaults;
+class X11HotKeyRegistry;
 class XTestTrust;
 class XdgAutostart;
 struct Shortcut;
@@ -68,6 +70,8 @@ public:
     FocusOverlay &overlay();
     FocusSession &session();
     DocsWindow &docs();
+    // The settings and tour window, made on first use.
+    SettingsWindow &settingsWindow();
     // Replaces the global shortcut; false when another program holds it.
     bool registerHotKey(const Shortcut &shortcut);
 
@@ -86,6 +90,7 @@ private:
     void warmLandscapes();
     void registerShortcutAtLaunch();
     void connectDocsMenu();
+    void connectSettingsMenus();
     // Shared by the overlay and the docs editor.
     PictureSource &pictures();
     // A start by the user, or a second start: the docs window and its files.
@@ -109,7 +114,10 @@ private:
     TextInserter *m_textInserter;
     FocusSession *m_session = nullptr;
     DocsWindow *m_docs = nullptr;
-    std::unique_ptr<HotKey> m_hotKey;
+    // Holds the global hot key; the shortcut recorder goes through it too.
+    X11HotKeyRegistry *m_hotKeys;
+    ShortcutRecorder *m_shortcutRecorder = nullptr;
+    SettingsWindow *m_settingsWindow = nullptr;
     std::unique_ptr<VolumeDevice> m_volumeDevice;
     std::unique_ptr<SystemVolume> m_volume;
     std::unique_ptr<NowPlayingQuery> m_nowPlaying;

@@ -2,10 +2,12 @@
 #include "core/app/AppModel.h"
 #include "core/delivery/LastText.h"
 #include "core/moods/Mood.h"
+#include "core/settings/SettingsKey.h"
 #include "platform/system/DesktopAppearance.h"
 #include "support/ScopedDefaults.h"
 #include "ui/editor/FocusTextView.h"
 #include "ui/overlay/FocusOverlay.h"
+#include "ui/settings/SettingsWindow.h"
 #include "ui/status/StatusMenu.h"
 
 #include <QApplication>
@@ -32,8 +34,14 @@ private Q_SLOTS:
     void chosenMoodReachesEveryView();
     void copyRecentText();
     void clearRecentTexts();
+    void settingsItemShowsTheForm();
+    void firstStartShowsTheTour_data();
+    void firstStartShowsTheTour();
 
 private:
+    // Without an X server the shortcut cannot be had; the alert must not stay.
+    void closeAlertOnceLaunched();
+
     std::unique_ptr<ScopedDefaults> m_defaults;
 };
 
@@ -123,13 +131,7 @@ void TestAppDelegate::chosenMoodReachesEveryView()
 {
     QFETCH(QString, from);
     AppDelegate delegate(m_defaults->store());
-    // Without an X server the shortcut cannot be had; the alert must not stay.
-    QTimer::singleShot(0, this, [] {
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (qobject_cast<QMessageBox *>(window))
-                window->close();
-        }
-    });
+    closeAlertOnceLaunched();
     delegate.applicationDidFinishLaunching();
     FocusOverlay &overlay = delegate.overlay();
     QSignalSpy shown(&overlay, &FocusOverlay::shown);
@@ -183,6 +185,56 @@ void TestAppDelegate::clearRecentTexts()
     QVERIFY(!m_defaults->store().contains(QStringLiteral("recentTexts")));
     QVERIFY(!m_defaults->store().contains(QStringLiteral("lastText")));
     QCOMPARE(delegate.model().recentTextCount(), 0);
+}
+
+void TestAppDelegate::closeAlertOnceLaunched()
+{
+    QTimer::singleShot(0, this, [] {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QMessageBox *>(window))
+                window->close();
+        }
+    });
+}
+
+void TestAppDelegate::settingsItemShowsTheForm()
+{
+    m_defaults->store().setValue(SettingsKey::onboardingDone, true);
+    AppDelegate delegate(m_defaults->store());
+    closeAlertOnceLaunched();
+    delegate.applicationDidFinishLaunching();
+    delegate.model().setMode(AppModel::Mode::Tour);
+    QAction *settings = nullptr;
+    for (QAction *item : delegate.statusMenu()->menu()->actions()) {
+        if (item->text().startsWith(QStringLiteral("Einstellungen \u2026")))
+            settings = item;
+    }
+    QVERIFY(settings);
+    settings->trigger();
+    QVERIFY(delegate.settingsWindow().window()->isVisible());
+    QCOMPARE(delegate.model().mode(), AppModel::Mode::Settings);
+}
+
+void TestAppDelegate::firstStartShowsTheTour_data()
+{
+    QTest::addColumn<bool>("onboardingDone");
+    QTest::newRow("first start") << false;
+    QTest::newRow("introduced before") << true;
+}
+
+void TestAppDelegate::firstStartShowsTheTour()
+{
+    QFETCH(bool, onboardingDone);
+    m_defaults->store().setValue(SettingsKey::onboardingDone, onboardingDone);
+    AppDelegate delegate(m_defaults->store());
+    delegate.applicationWillFinishLaunching({QStringLiteral("--autostart")});
+    closeAlertOnceLaunched();
+    delegate.applicationDidFinishLaunching();
+    QTest::qWait(900);
+    QWidget *window = delegate.settingsWindow().window();
+    QCOMPARE(window && window->isVisible(), !onboardingDone);
+    if (!onboardingDone)
+        QCOMPARE(delegate.model().mode(), AppModel::Mode::Tour);
 }
 
 QTEST_MAIN(TestAppDelegate)

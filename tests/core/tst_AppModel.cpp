@@ -1,4 +1,3 @@
-#include "core/app/AppActions.h"
 #include "core/app/AppModel.h"
 #include "core/delivery/LastText.h"
 #include "core/dictation/DictationSetting.h"
@@ -6,6 +5,7 @@
 #include "core/moods/KeySound.h"
 #include "platform/system/XTestTrust.h"
 #include "platform/system/XdgAutostart.h"
+#include "support/RecordingActions.h"
 #include "support/ScopedDefaults.h"
 
 #include <QFile>
@@ -16,27 +16,6 @@
 #include <QTest>
 
 namespace {
-
-// Stands in for the controller and records what the model asks of it.
-class RecordingActions : public AppActions
-{
-public:
-    QStringList calls;
-    bool automaticChecks = true;
-
-    bool automaticUpdateChecks() const override { return automaticChecks; }
-    void setAutomaticUpdateChecks(bool enabled) override
-    {
-        automaticChecks = enabled;
-        calls << QStringLiteral("autoUpdate:%1").arg(enabled);
-    }
-    bool isMarkdownDefault() const override { return true; }
-    QCoro::Task<bool> makeMarkdownDefault() override
-    {
-        calls << QStringLiteral("makeMarkdownDefault");
-        co_return true;
-    }
-};
 
 // A property of the model as text, by the name of its change signal.
 QString shown(const AppModel &model, const QByteArray &signal)

@@ -8,9 +8,10 @@
 class QPainter;
 
 // The small pictures the program shows by name: the moods' ("snowflake",
-// "cloud.rain", "sun.max") and the formatting commands' ("list.bullet",
-// "tablecells", "photo", …). Drawn in one colour, so they take the tint of
-// whatever shows them; a name not known here is drawn as a circle.
+// "cloud.rain", "sun.max"), the formatting commands' ("list.bullet",
+// "tablecells", "photo", …) and the settings' "checkmark.circle". Drawn
+// in one colour, so they take the tint of whatever shows them; a name not
+// known here is drawn as a circle.
 namespace SymbolPainter {
 
 void draw(QPainter &painter, const QRectF &rect, const QString &symbol, const QColor &color);
