@@ -34,8 +34,11 @@ QSize QuietTextButton::sizeHint() const
 void QuietTextButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    m_style->paint(painter, rect(), m_text);
-    painter.setPen(m_text);
+    if (!isEnabled())
+        painter.setOpacity(0.4);
+    const QColor ink = m_text.value_or(palette().color(QPalette::WindowText));
+    m_style->paint(painter, rect(), ink);
+    painter.setPen(ink);
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
 }
 

@@ -2,11 +2,14 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <optional>
 
 class QuietButtonStyle;
 
 // A worded button in the quiet style ("Fokus", "Neues Dokument"): 13 px
 // text at full strength on the quiet patch, the whole rectangle clickable.
+// Without a colour of its own it takes the window's text colour; disabled,
+// it dims.
 class QuietTextButton : public QAbstractButton
 {
     Q_OBJECT
@@ -24,6 +27,6 @@ protected:
 private:
     int m_padding;
     int m_height;
-    QColor m_text = Qt::black;
+    std::optional<QColor> m_text;
     QuietButtonStyle *m_style;
 };
