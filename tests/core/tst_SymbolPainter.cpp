@@ -38,8 +38,9 @@ void TestSymbolPainter::everySymbolShownIsDrawnAsItself()
         shown << mood.symbol();
     for (const SlashCommand &command : SlashCommand::all())
         shown << command.symbol;
+    shown << QStringLiteral("checkmark.circle"); // access granted
     shown.removeDuplicates();
-    QCOMPARE(shown.size(), 15); // three moods, the circle and eleven commands
+    QCOMPARE(shown.size(), 16); // three moods, the circle, eleven commands and the check mark
 
     const QImage fallback = picture(QStringLiteral("no.such.symbol"));
     QCOMPARE(fallback, picture(QStringLiteral("circle")));

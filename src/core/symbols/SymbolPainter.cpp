@@ -172,6 +172,12 @@ void circle(QPainter &p, const Square &q)
     p.drawEllipse(q.c, q.s * 0.35, q.s * 0.35);
 }
 
+void checkmarkCircle(QPainter &p, const Square &q)
+{
+    p.drawEllipse(q.c, q.s * 0.42, q.s * 0.42);
+    p.drawPolyline(QPolygonF{q.at(-0.19, 0.01), q.at(-0.05, 0.16), q.at(0.2, -0.15)});
+}
+
 const QHash<QString, Drawing> &drawings()
 {
     static const QHash<QString, Drawing> table{
@@ -190,6 +196,7 @@ const QHash<QString, Drawing> &drawings()
         {QStringLiteral("tablecells"), tableCells},
         {QStringLiteral("photo"), photo},
         {QStringLiteral("circle"), circle},
+        {QStringLiteral("checkmark.circle"), checkmarkCircle},
     };
     return table;
 }

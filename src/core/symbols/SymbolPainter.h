@@ -8,8 +8,8 @@
 class QPainter;
 
 // The small pictures the program shows by name: the moods' ("snowflake",
-// "cloud.rain", "sun.max") and the formatting commands' ("list.bullet",
-// "tablecells", "photo", …). Drawn in one colour, so they take the tint of
+// "cloud.rain", "sun.max"), the formatting commands' ("list.bullet",
+// "tablecells", "photo", …) and a granted permission's ("checkmark.circle"). Drawn in one colour, so they take the tint of
 // whatever shows them; a name not known here is drawn as a circle.
 namespace SymbolPainter {
 
