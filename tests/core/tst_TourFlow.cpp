@@ -1,16 +1,11 @@
-#include "core/app/AppActions.h"
-#include "core/app/AppModel.h"
 #include "core/hotkey/Shortcut.h"
 #include "core/tour/TourFlow.h"
 #include "core/tour/TourSound.h"
-#include "platform/system/XTestTrust.h"
-#include "platform/system/XdgAutostart.h"
 #include "support/ManualClock.h"
-#include "support/ScopedDefaults.h"
+#include "support/ScopedModel.h"
 #include "support/ScriptedRandom.h"
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -68,28 +63,20 @@ private:
     // Walks to `step` with the main button.
     void goTo(TourFlow &flow, Step step);
 
-    std::unique_ptr<ScopedDefaults> m_defaults;
-    std::unique_ptr<QTemporaryDir> m_config;
-    std::unique_ptr<XdgAutostart> m_loginItem;
-    XTestTrust m_trust;
-    std::unique_ptr<AppModel> m_model;
+    std::unique_ptr<ScopedModel> m_scoped;
+    AppModel *m_model = nullptr;
 };
 
 void TestTourFlow::init()
 {
-    m_defaults = std::make_unique<ScopedDefaults>();
-    m_config = std::make_unique<QTemporaryDir>();
-    qputenv("XDG_CONFIG_HOME", m_config->path().toUtf8());
-    m_loginItem = std::make_unique<XdgAutostart>(QStringLiteral("/opt/quillmere/bin/quillmere"));
-    m_model = std::make_unique<AppModel>(m_defaults->store(), *m_loginItem, m_trust);
+    m_scoped = std::make_unique<ScopedModel>();
+    m_model = &m_scoped->model();
 }
 
 void TestTourFlow::cleanup()
 {
-    m_model.reset();
-    m_loginItem.reset();
-    m_config.reset();
-    m_defaults.reset();
+    m_model = nullptr;
+    m_scoped.reset();
 }
 
 void TestTourFlow::goTo(TourFlow &flow, Step step)
@@ -291,7 +278,7 @@ void TestTourFlow::newShortcutKeepsTheTyping()
     shortcut.keyCode = 40;
     shortcut.key = QStringLiteral("K");
     shortcut.carbonModifiers = Shortcut::Command | Shortcut::Shift;
-    Shortcut::setSelected(m_defaults->store(), shortcut);
+    Shortcut::setSelected(m_scoped->store(), shortcut);
     QCOMPARE(flow.identity(), QStringLiteral("3-false-false"));
     QVERIFY(flow.typewriter().isFinished());
     QVERIFY(flow.typewriter().shownText().contains(QStringLiteral("drück Strg+⇧+K.")));
@@ -319,7 +306,7 @@ void TestTourFlow::finish()
     QFETCH(bool, loginBefore);
     QFETCH(bool, loginAfter);
     QString error;
-    QVERIFY(m_loginItem->setEnabled(loginBefore, &error));
+    QVERIFY(m_scoped->loginItem().setEnabled(loginBefore, &error));
     m_model->refresh();
     Rig rig(*m_model);
     TourFlow &flow = rig.flow;
@@ -332,7 +319,7 @@ void TestTourFlow::finish()
     else
         flow.finish();
     QCOMPARE(finished.count(), 1);
-    QCOMPARE(m_loginItem->isEnabled(), loginAfter);
+    QCOMPARE(m_scoped->loginItem().isEnabled(), loginAfter);
     QCOMPARE(m_model->launchAtLogin(), loginAfter);
     QCOMPARE(rig.sound.calls.last(), QStringLiteral("end"));
 

@@ -1,13 +1,9 @@
-#include "core/app/AppActions.h"
-#include "core/app/AppModel.h"
 #include "core/hotkey/ShortcutRecorder.h"
 #include "core/tour/TourSound.h"
 #include "core/tour/Typewriter.h"
 #include "platform/hotkey/X11HotKeyRegistry.h"
-#include "platform/system/XTestTrust.h"
-#include "platform/system/XdgAutostart.h"
 #include "support/ManualClock.h"
-#include "support/ScopedDefaults.h"
+#include "support/ScopedModel.h"
 #include "support/ScriptedRandom.h"
 #include "ui/docs/QuietTextButton.h"
 #include "ui/settings/ToggleSwitch.h"
@@ -20,7 +16,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -70,12 +65,9 @@ private:
     // Taps the words so they show at once.
     void skipTyping() { QTest::mouseClick(part("typewriter"), Qt::LeftButton); }
 
-    std::unique_ptr<ScopedDefaults> m_defaults;
-    std::unique_ptr<QTemporaryDir> m_config;
-    std::unique_ptr<XdgAutostart> m_loginItem;
-    XTestTrust m_trust;
+    std::unique_ptr<ScopedModel> m_scoped;
     X11HotKeyRegistry m_hotKeys;
-    std::unique_ptr<AppModel> m_model;
+    AppModel *m_model = nullptr;
     std::unique_ptr<ShortcutRecorder> m_recorder;
     RecordingSound m_sound;
     std::unique_ptr<TourView> m_view;
@@ -83,12 +75,9 @@ private:
 
 void TestTourView::init()
 {
-    m_defaults = std::make_unique<ScopedDefaults>();
-    m_config = std::make_unique<QTemporaryDir>();
-    qputenv("XDG_CONFIG_HOME", m_config->path().toUtf8());
-    m_loginItem = std::make_unique<XdgAutostart>(QStringLiteral("/opt/quillmere/bin/quillmere"));
-    m_model = std::make_unique<AppModel>(m_defaults->store(), *m_loginItem, m_trust);
-    m_recorder = std::make_unique<ShortcutRecorder>(m_defaults->store(), m_hotKeys);
+    m_scoped = std::make_unique<ScopedModel>();
+    m_model = &m_scoped->model();
+    m_recorder = std::make_unique<ShortcutRecorder>(m_scoped->store(), m_hotKeys);
     m_sound = RecordingSound();
     m_view = std::make_unique<TourView>(*m_model, m_sound, *m_recorder);
     m_view->resize(760, 800);
@@ -100,10 +89,8 @@ void TestTourView::cleanup()
 {
     m_view.reset();
     m_recorder.reset();
-    m_model.reset();
-    m_loginItem.reset();
-    m_config.reset();
-    m_defaults.reset();
+    m_model = nullptr;
+    m_scoped.reset();
 }
 
 void TestTourView::welcomeLeadsToTheMoods()
@@ -254,7 +241,7 @@ void TestTourView::endings()
         clickMain();
     }
     QCOMPARE(finished.count(), 1);
-    QCOMPARE(m_loginItem->isEnabled(), loginAfter);
+    QCOMPARE(m_scoped->loginItem().isEnabled(), loginAfter);
     QCOMPARE(m_model->launchAtLogin(), loginAfter);
     QCOMPARE(m_sound.calls, (QStringList{QStringLiteral("begin"), QStringLiteral("end")}));
 
