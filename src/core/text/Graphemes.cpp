@@ -34,6 +34,16 @@ bool isLongerThan(const QString &text, int count)
     return prefixLength(text, count) >= 0;
 }
 
+QList<qsizetype> ends(const QString &text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    QList<qsizetype> positions;
+    qsizetype position = 0;
+    while ((position = finder.toNextBoundary()) != -1)
+        positions.append(position);
+    return positions;
+}
+
 qsizetype count(const QString &text)
 {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
