@@ -48,6 +48,8 @@
 #include "ui/menus/MainMenu.h"
 #include "ui/overlay/FocusOverlay.h"
 #include "ui/settings/SettingsWindow.h"
+#include "ui/settings/WindowRoot.h"
+#include "ui/tour/TourView.h"
 #include "ui/status/StatusMenu.h"
 
 #include <QApplication>
@@ -181,10 +183,11 @@ void AppDelegate::applicationDidFinishLaunching()
     // The emoji table is read now, so the first ":" does not wait for it.
     // Only the table: searching reads the settings, which stay on this thread.
     QThreadPool::globalInstance()->start([] { SuggestionOffer::offeredEmoji(); });
-    if (m_openedByUser)
+    const bool onboarded = m_defaults.flag(SettingsKey::onboardingDone, false);
+    if (m_openedByUser && (onboarded || !m_launchFiles.isEmpty()))
         QTimer::singleShot(0, this, [this] { reopen(m_launchFiles); });
     // A first start introduces itself, once the tray icon is there.
-    if (!m_defaults.flag(SettingsKey::onboardingDone, false))
+    if (!onboarded)
         QTimer::singleShot(600, this, [this] { settingsWindow().show(AppModel::Mode::Tour); });
 }
 
@@ -197,10 +200,12 @@ void AppDelegate::reopen(const QStringList &files)
         docs().open(urls);
         return;
     }
-    // The tour of a first start comes with the settings window.
-    if (overlay().isVisible() || !m_defaults.flag(SettingsKey::onboardingDone, false))
+    if (overlay().isVisible())
         return;
-    docs().show();
+    if (m_defaults.flag(SettingsKey::onboardingDone, false))
+        docs().show();
+    else
+        settingsWindow().show(AppModel::Mode::Tour);
 }
 
 void AppDelegate::registerShortcutAtLaunch()
@@ -341,8 +346,26 @@ SettingsWindow &AppDelegate::settingsWindow()
     if (!m_settingsWindow) {
         m_shortcutRecorder = new ShortcutRecorder(m_defaults, *m_hotKeys, this);
         m_settingsWindow = new SettingsWindow(*m_model, m_defaults, *m_trust, *m_shortcutRecorder, *m_mainMenu, this);
+        connect(m_settingsWindow, &SettingsWindow::rootCreated, this, &AppDelegate::addTour);
+        connect(m_settingsWindow, &SettingsWindow::tourClosed, this, [this] { session().endTourAmbience(); });
     }
     return *m_settingsWindow;
+}
+
+void AppDelegate::addTour(WindowRoot *root)
+{
+    auto *tour = new TourView(*m_model, session(), *m_shortcutRecorder);
+    connect(tour, &TourView::finished, root, &WindowRoot::finishTour);
+    // Every showing of the tour starts at its beginning.
+    const auto restartInTour = [this, tour] {
+        if (m_model->mode() == AppModel::Mode::Tour)
+            tour->restart();
+    };
+    connect(m_model, &AppModel::modeChanged, tour, restartInTour);
+    root->setTourView(tour);
+    restartInTour();
+    // A text committed from the practice field goes back into it.
+    session().setSettingsWindow(m_settingsWindow->window());
 }
 
 void AppDelegate::connectSettingsMenus()

@@ -34,6 +34,7 @@ class TrayIcon;
 class Updater;
 class UserDefaults;
 class X11HotKeyRegistry;
+class WindowRoot;
 class XTestTrust;
 class XdgAutostart;
 struct Shortcut;
@@ -91,6 +92,8 @@ private:
     void registerShortcutAtLaunch();
     void connectDocsMenu();
     void connectSettingsMenus();
+    // The tour goes into the settings window when the window is made.
+    void addTour(WindowRoot *root);
     // Shared by the overlay and the docs editor.
     PictureSource &pictures();
     // A start by the user, or a second start: the docs window and its files.

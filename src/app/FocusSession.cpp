@@ -209,6 +209,12 @@ void FocusSession::endTourAmbience()
         m_ambience->stop();
 }
 
+void FocusSession::keyClick()
+{
+    if (m_ambience)
+        m_ambience->click();
+}
+
 void FocusSession::resumeTourAmbience()
 {
     if (!m_tourAmbience)

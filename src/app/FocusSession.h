@@ -3,6 +3,7 @@
 #include "core/dictation/DictationEngine.h"
 #include "core/media/MediaPause.h"
 #include "core/sound/Ambience.h"
+#include "core/tour/TourSound.h"
 #include "core/text/TextRange.h"
 #include "core/system/FrontmostApplication.h"
 
@@ -32,7 +33,7 @@ class UserDefaults;
 // A document session writes a library document instead of the paste draft:
 // the overlay shares the docs editor's buffer, which saves as the user
 // types, and closing hands the document back to the docs window.
-class FocusSession : public QObject
+class FocusSession : public QObject, public TourSound
 {
     Q_OBJECT
 public:
@@ -70,8 +71,10 @@ public:
     // The onboarding tour's ambient sound, from its mood step to its end;
     // a session stops it meanwhile and brings it back after.
     bool tourAmbience() const { return m_tourAmbience; }
-    void beginTourAmbience();
-    void endTourAmbience();
+    void beginTourAmbience() override;
+    void endTourAmbience() override;
+    // The tour's typewriter.
+    void keyClick() override;
     // The window of the tour, which a session started from it returns to
     // before pasting into it.
     void setSettingsWindow(QWidget *window) { m_settingsWindow = window; }
