@@ -32,11 +32,13 @@
 #include "platform/dictation/PocketSphinxRecognizer.h"
 #include "platform/hotkey/HotKey.h"
 #include "platform/media/NowPlaying.h"
+#include "platform/net/HttpsFeedFetcher.h"
 #include "platform/net/LocalLanguageModel.h"
 #include "platform/sound/PulseSoundEngine.h"
 #include "platform/sound/PulseVolumeDevice.h"
 #include "platform/system/ActiveWindow.h"
 #include "platform/system/DesktopAppearance.h"
+#include "platform/system/Feedback.h"
 #include "platform/system/MarkdownDefault.h"
 #include "platform/system/ReduceMotion.h"
 #include "platform/system/XTestTrust.h"
@@ -46,9 +48,11 @@
 #include "ui/menus/MainMenu.h"
 #include "ui/overlay/FocusOverlay.h"
 #include "ui/status/StatusMenu.h"
+#include "ui/update/UpdateOffer.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMessageBox>
@@ -68,7 +72,8 @@ AppDelegate::AppDelegate(UserDefaults &defaults, QObject *parent)
     , m_trust(std::make_unique<XTestTrust>())
     , m_markdownDefault(std::make_unique<MarkdownDefault>(QCoreApplication::applicationFilePath()))
     , m_model(new AppModel(defaults, *m_loginItem, *m_trust, this))
-    , m_updater(new Updater(defaults, this))
+    , m_feedFetcher(new HttpsFeedFetcher(this))
+    , m_updater(new Updater(defaults, *m_feedFetcher, QCoreApplication::applicationVersion(), this))
     , m_draft(Manuscript::pasteDraft())
     , m_activeWindow(new ActiveWindow(this))
     , m_textInserter(new TextInserter(*m_trust, this))
@@ -155,7 +160,7 @@ void AppDelegate::applicationDidFinishLaunching()
     connect(qApp, &QGuiApplication::commitDataRequest, this, &AppDelegate::applicationWillTerminate);
     // The shortcut first: nothing slow may stand between the tray icon and a working Alt+M.
     registerShortcutAtLaunch();
-    m_updater->start();
+    connectUpdates();
     // The draft is loaded once the event loop runs, after the tray icon has shown.
     QTimer::singleShot(0, this, [this] { session().configureDictation(); });
     docs().reader().onWrite = [self = QPointer<AppDelegate>(this)](const QUrl &url) {
@@ -338,8 +343,34 @@ void AppDelegate::buildStatusItem()
     connect(m_statusMenu, &StatusMenu::recentTextChosen, this, &AppDelegate::copyRecentText);
     connect(m_statusMenu, &StatusMenu::clearRecentChosen, this, &AppDelegate::clearRecentTexts);
     connect(m_statusMenu, &StatusMenu::accessibilityChosen, this, [this] { m_trust->requestAccess(); });
+    connect(m_statusMenu, &StatusMenu::feedbackChosen, this, [] { Feedback::compose(); });
     connect(m_statusMenu, &StatusMenu::quitChosen, qApp, &QApplication::quit);
     m_trayIcon = new TrayIcon(m_statusMenu->menu(), this);
+}
+
+void AppDelegate::connectUpdates()
+{
+    // Never over the writing surface: a find waits in the status menu.
+    m_updater->mayInterrupt = [this] { return !(m_overlay && m_overlay->isVisible()); };
+    connect(m_updater, &Updater::offered, this, [this](const QString &version, const QUrl &page) {
+        auto *offer = new UpdateOffer(version, page);
+        connect(offer, &UpdateOffer::downloadPageChosen, this, [](const QUrl &url) { QDesktopServices::openUrl(url); });
+        showUpdateOffer(offer);
+    });
+    connect(m_updater, &Updater::upToDate, this, [this] { showUpdateOffer(new UpdateOffer); });
+    connect(m_statusMenu, &StatusMenu::updateChosen, m_updater, &Updater::checkNow);
+    m_updater->start();
+}
+
+void AppDelegate::showUpdateOffer(UpdateOffer *offer)
+{
+    // One answer at a time: a later one replaces what is still open.
+    if (m_updateOffer)
+        m_updateOffer->close();
+    m_updateOffer = offer;
+    offer->show();
+    offer->raise();
+    offer->activateWindow();
 }
 
 void AppDelegate::refreshStatusMenu()

@@ -2,6 +2,7 @@
 
 #include "core/app/AppActions.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <memory>
 
@@ -19,6 +20,7 @@ class SystemVolume;
 class VolumeDevice;
 class FocusSession;
 class HotKey;
+class HttpsFeedFetcher;
 class LocalLanguageModel;
 class Microphone;
 class PocketSphinxRecognizer;
@@ -31,6 +33,7 @@ class StatusMenu;
 class TextInserter;
 class TrayIcon;
 class Updater;
+class UpdateOffer;
 class UserDefaults;
 class XTestTrust;
 class XdgAutostart;
@@ -81,6 +84,9 @@ private:
     void buildMainMenu();
     void buildStatusItem();
     void refreshStatusMenu();
+    // The update checks: their windows, the status menu's item, when they may interrupt.
+    void connectUpdates();
+    void showUpdateOffer(UpdateOffer *offer);
     void followSettings();
     // Paints the selected mood's landscape for every screen on a worker.
     void warmLandscapes();
@@ -96,7 +102,9 @@ private:
     std::unique_ptr<XTestTrust> m_trust;
     std::unique_ptr<MarkdownDefault> m_markdownDefault;
     AppModel *m_model;
+    HttpsFeedFetcher *m_feedFetcher;
     Updater *m_updater;
+    QPointer<UpdateOffer> m_updateOffer;
     MainMenu *m_mainMenu = nullptr;
     StatusMenu *m_statusMenu = nullptr;
     TrayIcon *m_trayIcon = nullptr;
