@@ -150,8 +150,8 @@ QCoro::Task<Updater::Result> Updater::read()
         co_return Result{};
     }
     if (!VersionNumber::isNewer(feed->version, m_currentVersion)) {
-        Log::line(QStringLiteral("the update feed offers version %1; this is %2, nothing newer")
-                      .arg(feed->version, m_currentVersion));
+        Log::line(QStringLiteral("the update feed %1 offers version %2; this is %3, nothing newer")
+                      .arg(location, feed->version, m_currentVersion));
         co_return Result{Finding::NothingNewer, feed->version, feed->page};
     }
     co_return Result{Finding::Newer, feed->version, feed->page};
