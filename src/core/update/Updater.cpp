@@ -88,13 +88,13 @@ void Updater::schedule()
     std::optional<QDateTime> last;
     if (const std::optional<qint64> stored = m_defaults.integer(SettingsKey::updateLastCheck))
         last = QDateTime::fromMSecsSinceEpoch(*stored, Qt::UTC);
-    m_timer.start(untilNextCheck(last, m_now()));
+    m_timer.start(untilNextCheck(last, QDateTime::currentDateTimeUtc()));
 }
 
 void Updater::checkScheduled()
 {
     // Stored first, so a restart during the check does not check again today.
-    m_defaults.setValue(SettingsKey::updateLastCheck, double(m_now().toMSecsSinceEpoch()));
+    m_defaults.setValue(SettingsKey::updateLastCheck, double(QDateTime::currentMSecsSinceEpoch()));
     check(Trigger::Scheduled);
     schedule();
 }
@@ -112,7 +112,8 @@ QCoro::Task<> Updater::check(Trigger trigger)
         co_return;
     m_checking = true;
     QPointer<Updater> self(this);
-    const Result result = co_await read();
+    QCoro::Task<Result> reading = read(m_fetcher, feedLocation(m_defaults), m_currentVersion);
+    const Result result = co_await reading;
     if (!self)
         co_return;
     m_checking = false;
@@ -133,15 +134,14 @@ QCoro::Task<> Updater::check(Trigger trigger)
     }
 }
 
-QCoro::Task<Updater::Result> Updater::read()
+QCoro::Task<Updater::Result> Updater::read(FeedFetcher &fetcher, QString location, QString currentVersion)
 {
-    const QString location = feedLocation(m_defaults);
-    const QUrl url(location, QUrl::StrictMode);
     if (location.isEmpty()) {
         Log::line(QStringLiteral("no update feed is configured; nothing is fetched"));
         co_return Result{};
     }
-    const std::optional<QByteArray> body = co_await m_fetcher.fetch(url);
+    QCoro::Task<std::optional<QByteArray>> fetching = fetcher.fetch(QUrl(location, QUrl::StrictMode));
+    const std::optional<QByteArray> body = co_await fetching;
     if (!body)
         co_return Result{};
     const std::optional<UpdateFeed> feed = UpdateFeed::parse(*body);
@@ -149,9 +149,9 @@ QCoro::Task<Updater::Result> Updater::read()
         Log::line(QStringLiteral("the update feed %1 names no version with an https download page").arg(location));
         co_return Result{};
     }
-    if (!VersionNumber::isNewer(feed->version, m_currentVersion)) {
+    if (!VersionNumber::isNewer(feed->version, currentVersion)) {
         Log::line(QStringLiteral("the update feed %1 offers version %2; this is %3, nothing newer")
-                      .arg(location, feed->version, m_currentVersion));
+                      .arg(location, feed->version, currentVersion));
         co_return Result{Finding::NothingNewer, feed->version, feed->page};
     }
     co_return Result{Finding::Newer, feed->version, feed->page};

@@ -65,8 +65,6 @@ public:
     // The wait before the next scheduled check, after one at `last` (none: never).
     static std::chrono::milliseconds untilNextCheck(const std::optional<QDateTime> &last, const QDateTime &now);
 
-    void setClockForTesting(std::function<QDateTime()> now) { m_now = std::move(now); }
-
 public Q_SLOTS:
     // A check the user asked for: its answer shows in a window.
     void checkNow();
@@ -87,7 +85,8 @@ private:
     };
 
     QCoro::Task<> check(Trigger trigger);
-    QCoro::Task<Result> read();
+    // Touches nothing of the updater once suspended: it may be gone by then.
+    static QCoro::Task<Result> read(FeedFetcher &fetcher, QString location, QString currentVersion);
     void schedule();
     void checkScheduled();
     void setPendingVersion(const std::optional<QString> &version);
@@ -95,7 +94,6 @@ private:
     UserDefaults &m_defaults;
     FeedFetcher &m_fetcher;
     QString m_currentVersion;
-    std::function<QDateTime()> m_now = &QDateTime::currentDateTimeUtc;
     QTimer m_timer;
     std::optional<QString> m_pendingVersion;
     bool m_checking = false;

@@ -28,7 +28,8 @@ QCoro::Task<std::optional<QByteArray>> HttpsFeedFetcher::fetch(QUrl url)
     QNetworkReply *reply = m_network.get(request);
     BodyCap::apply(reply, kMaxBody);
     auto answer = qCoro(reply);
-    const bool finished = co_await answer.waitForFinished(m_timeLimit);
+    QCoro::Task<bool> waiting = answer.waitForFinished(m_timeLimit);
+    const bool finished = co_await waiting;
     reply->deleteLater();
     if (!finished) {
         reply->abort();
