@@ -34,11 +34,13 @@
 #include "platform/hotkey/HotKey.h"
 #include "platform/hotkey/X11HotKeyRegistry.h"
 #include "platform/media/NowPlaying.h"
+#include "platform/net/HttpsFeedFetcher.h"
 #include "platform/net/LocalLanguageModel.h"
 #include "platform/sound/PulseSoundEngine.h"
 #include "platform/sound/PulseVolumeDevice.h"
 #include "platform/system/ActiveWindow.h"
 #include "platform/system/DesktopAppearance.h"
+#include "platform/system/Feedback.h"
 #include "platform/system/MarkdownDefault.h"
 #include "platform/system/ReduceMotion.h"
 #include "platform/system/XTestTrust.h"
@@ -51,9 +53,11 @@
 #include "ui/settings/WindowRoot.h"
 #include "ui/tour/TourView.h"
 #include "ui/status/StatusMenu.h"
+#include "ui/update/UpdateOffer.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMessageBox>
@@ -73,7 +77,8 @@ AppDelegate::AppDelegate(UserDefaults &defaults, QObject *parent)
     , m_trust(std::make_unique<XTestTrust>())
     , m_markdownDefault(std::make_unique<MarkdownDefault>(QCoreApplication::applicationFilePath()))
     , m_model(new AppModel(defaults, *m_loginItem, *m_trust, this))
-    , m_updater(new Updater(defaults, this))
+    , m_feedFetcher(new HttpsFeedFetcher(this))
+    , m_updater(new Updater(defaults, *m_feedFetcher, QCoreApplication::applicationVersion(), this))
     , m_draft(Manuscript::pasteDraft())
     , m_activeWindow(new ActiveWindow(this))
     , m_textInserter(new TextInserter(*m_trust, this))
@@ -165,7 +170,7 @@ void AppDelegate::applicationDidFinishLaunching()
     connect(qApp, &QGuiApplication::commitDataRequest, this, &AppDelegate::applicationWillTerminate);
     // The shortcut first: nothing slow may stand between the tray icon and a working Alt+M.
     registerShortcutAtLaunch();
-    m_updater->start();
+    connectUpdates();
     // The draft is loaded once the event loop runs, after the tray icon has shown.
     QTimer::singleShot(0, this, [this] { session().configureDictation(); });
     docs().reader().onWrite = [self = QPointer<AppDelegate>(this)](const QUrl &url) {
@@ -348,6 +353,12 @@ SettingsWindow &AppDelegate::settingsWindow()
         m_settingsWindow = new SettingsWindow(*m_model, m_defaults, *m_trust, *m_shortcutRecorder, *m_mainMenu, this);
         connect(m_settingsWindow, &SettingsWindow::rootCreated, this, &AppDelegate::addTour);
         connect(m_settingsWindow, &SettingsWindow::tourClosed, this, [this] { session().endTourAmbience(); });
+        connect(m_settingsWindow, &SettingsWindow::feedbackRequested, this, [] { Feedback::compose(); });
+        connect(m_settingsWindow, &SettingsWindow::updateCheckRequested, m_updater, &Updater::checkNow);
+        // Without a feed there is nothing to check.
+        m_settingsWindow->setUpdatesRowVisible(m_updater->hasFeed());
+        m_defaults.onChange(SettingsKey::updateFeedURL, m_settingsWindow,
+                            [this] { m_settingsWindow->setUpdatesRowVisible(m_updater->hasFeed()); });
     }
     return *m_settingsWindow;
 }
@@ -385,8 +396,34 @@ void AppDelegate::buildStatusItem()
     connect(m_statusMenu, &StatusMenu::recentTextChosen, this, &AppDelegate::copyRecentText);
     connect(m_statusMenu, &StatusMenu::clearRecentChosen, this, &AppDelegate::clearRecentTexts);
     connect(m_statusMenu, &StatusMenu::accessibilityChosen, this, [this] { m_trust->requestAccess(); });
+    connect(m_statusMenu, &StatusMenu::feedbackChosen, this, [] { Feedback::compose(); });
     connect(m_statusMenu, &StatusMenu::quitChosen, qApp, &QApplication::quit);
     m_trayIcon = new TrayIcon(m_statusMenu->menu(), this);
+}
+
+void AppDelegate::connectUpdates()
+{
+    // Never over the writing surface: a find waits in the status menu.
+    m_updater->mayInterrupt = [this] { return !(m_overlay && m_overlay->isVisible()); };
+    connect(m_updater, &Updater::offered, this, [this](const QString &version, const QUrl &page) {
+        auto *offer = new UpdateOffer(version, page);
+        connect(offer, &UpdateOffer::downloadPageChosen, this, [](const QUrl &url) { QDesktopServices::openUrl(url); });
+        showUpdateOffer(offer);
+    });
+    connect(m_updater, &Updater::upToDate, this, [this] { showUpdateOffer(new UpdateOffer); });
+    connect(m_statusMenu, &StatusMenu::updateChosen, m_updater, &Updater::checkNow);
+    m_updater->start();
+}
+
+void AppDelegate::showUpdateOffer(UpdateOffer *offer)
+{
+    // One answer at a time: a later one replaces what is still open.
+    if (m_updateOffer)
+        m_updateOffer->close();
+    m_updateOffer = offer;
+    offer->show();
+    offer->raise();
+    offer->activateWindow();
 }
 
 void AppDelegate::refreshStatusMenu()

@@ -2,6 +2,7 @@
 
 #include "core/app/AppActions.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <memory>
 
@@ -18,6 +19,7 @@ class SoundEngine;
 class SystemVolume;
 class VolumeDevice;
 class FocusSession;
+class HttpsFeedFetcher;
 class LocalLanguageModel;
 class Microphone;
 class PocketSphinxRecognizer;
@@ -32,6 +34,7 @@ class StatusMenu;
 class TextInserter;
 class TrayIcon;
 class Updater;
+class UpdateOffer;
 class UserDefaults;
 class X11HotKeyRegistry;
 class WindowRoot;
@@ -86,6 +89,9 @@ private:
     void buildMainMenu();
     void buildStatusItem();
     void refreshStatusMenu();
+    // The update checks: their windows, the status menu's item, when they may interrupt.
+    void connectUpdates();
+    void showUpdateOffer(UpdateOffer *offer);
     void followSettings();
     // Paints the selected mood's landscape for every screen on a worker.
     void warmLandscapes();
@@ -104,7 +110,9 @@ private:
     std::unique_ptr<XTestTrust> m_trust;
     std::unique_ptr<MarkdownDefault> m_markdownDefault;
     AppModel *m_model;
+    HttpsFeedFetcher *m_feedFetcher;
     Updater *m_updater;
+    QPointer<UpdateOffer> m_updateOffer;
     MainMenu *m_mainMenu = nullptr;
     StatusMenu *m_statusMenu = nullptr;
     TrayIcon *m_trayIcon = nullptr;

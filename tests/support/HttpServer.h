@@ -31,28 +31,42 @@ struct HttpRequest
 class HttpServer : public QObject
 {
 public:
+    HttpServer()
+        : HttpServer(new QTcpServer, QStringLiteral("http"))
+    {
+    }
+
     bool listen()
     {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        // Not newConnection: a TLS server queues a connection only once its handshake is done.
+        connect(m_server, &QTcpServer::pendingConnectionAvailable, this, [this] {
+            while (QTcpSocket *socket = m_server->nextPendingConnection()) {
                 ++m_connections;
                 connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
             }
         });
-        return m_server.listen(QHostAddress::LocalHost);
+        return m_server->listen(QHostAddress::LocalHost);
     }
 
-    quint16 port() const { return m_server.serverPort(); }
+    quint16 port() const { return m_server->serverPort(); }
 
     QUrl url(const QString &path) const
     {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+        return QUrl(QStringLiteral("%1://127.0.0.1:%2%3").arg(m_scheme).arg(m_server->serverPort()).arg(path));
     }
 
     // Every connection made, whether a request came or not.
     int connections() const { return m_connections; }
 
 protected:
+    // A server speaking `scheme` through `server`, which it takes.
+    HttpServer(QTcpServer *server, const QString &scheme)
+        : m_server(server)
+        , m_scheme(scheme)
+    {
+        m_server->setParent(this);
+    }
+
     virtual void serve(QTcpSocket *socket, const HttpRequest &request) = 0;
 
     // A client that went away meanwhile is not written to.
@@ -86,7 +100,8 @@ private:
         serve(socket, request);
     }
 
-    QTcpServer m_server;
+    QTcpServer *m_server;
+    QString m_scheme;
     QHash<QTcpSocket *, QByteArray> m_pending;
     int m_connections = 0;
 };

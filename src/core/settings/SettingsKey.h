@@ -36,5 +36,8 @@ inline const QString relaunchedAfterUpdate = QStringLiteral("RelaunchedAfterUpda
 // The update controller's own flag, and its older form applied once.
 inline const QString updateAutomaticChecks = QStringLiteral("UpdateAutomaticChecks");
 inline const QString updateCheckEnabled = QStringLiteral("UpdateCheckEnabled");
+// Overrides the build's update feed; the time of the last scheduled check.
+inline const QString updateFeedURL = QStringLiteral("UpdateFeedURL");
+inline const QString updateLastCheck = QStringLiteral("UpdateLastCheck");
 
 }
