@@ -93,7 +93,7 @@ int main(int argc, char *argv[])
     settle(MoodBackdrop::fadeMs + 200);
     const auto cpuPercent = [seconds] {
         const double before = ProcStat::cpuMs(::getpid());
-        settle(seconds * 1000);
+        idle(seconds * 1000);
         return (ProcStat::cpuMs(::getpid()) - before) / (seconds * 10.0);
     };
     std::printf("CPU while open for %d s (winter scene moving): %.1f %% of one core\n", seconds, cpuPercent());

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTimer>
 
 // Runs the event loop until `done` says so or `ms` pass.
 template<typename Done>
@@ -19,4 +20,13 @@ bool spin(Done done, int ms)
 inline void settle(int ms)
 {
     spin([] { return false; }, ms);
+}
+
+// Runs the event loop for `ms`, sleeping whenever it has nothing to do, so
+// the CPU it takes meanwhile is what the program itself spends.
+inline void idle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
