@@ -92,9 +92,27 @@ start_desktop() {
     fi
 }
 
-# start_quillmere BINARY [ARGS...]: starts the program, logging to $E2E_WORK/quillmere.log.
+# start_quillmere BINARY [ARGS...]: starts the program, logging to
+# $E2E_WORK/quillmere.log, as a returning user has it: onboarding done and,
+# without files to open, started at login (no window opens by itself).
+# E2E_FIRST_START=1 starts it as on the first start instead (the tour).
 start_quillmere() {
-    QT_LOGGING_RULES="quillmere.*.debug=true" "$@" >"$E2E_WORK/quillmere.log" 2>&1 &
+    local args=("$@")
+    if [[ ${E2E_FIRST_START:-0} != 1 ]]; then
+        local settings=$XDG_CONFIG_HOME/quillmere/defaults.json
+        mkdir -p "$(dirname "$settings")"
+        python3 - "$settings" <<'PY'
+import json, os, sys
+path = sys.argv[1]
+settings = json.load(open(path)) if os.path.exists(path) and os.path.getsize(path) else {}
+settings.setdefault("onboardingDone", True)
+json.dump(settings, open(path, "w"))
+PY
+        local argument files=false
+        for argument in "${args[@]:1}"; do [[ $argument == -* ]] || files=true; done
+        $files || args+=(--autostart)
+    fi
+    QT_LOGGING_RULES="quillmere.*.debug=true" "${args[@]}" >"$E2E_WORK/quillmere.log" 2>&1 &
     QUILLMERE_PID=$!
     E2E_PIDS+=($QUILLMERE_PID)
 }

@@ -64,6 +64,8 @@ private Q_SLOTS:
     void introductionShowsTheTourInPlace();
     void closing_data();
     void closing();
+    void theWindowFitsTheScreen_data();
+    void theWindowFitsTheScreen();
     void showingTheTourStartsItAfresh();
     void footerShowsTheKeysOfThisKeyboard();
     void moodPicker_data();
@@ -357,6 +359,26 @@ void TestSettingsWindow::closing()
     QVERIFY(window->isVisible());
 }
 
+void TestSettingsWindow::theWindowFitsTheScreen_data()
+{
+    QTest::addColumn<QSize>("available");
+    QTest::addColumn<bool>("asDesigned");
+    QTest::newRow("desktop") << QSize(1920, 1050) << true;
+    QTest::newRow("laptop") << QSize(1280, 776) << false;
+    QTest::newRow("narrow") << QSize(700, 1050) << false;
+}
+
+void TestSettingsWindow::theWindowFitsTheScreen()
+{
+    QFETCH(QSize, available);
+    QFETCH(bool, asDesigned);
+    const QSize size = SettingsWindow::fittedSize(available);
+    QCOMPARE(size == SettingsWindow::kSize, asDesigned);
+    // Room is left for the window manager's title bar and frame.
+    QVERIFY(size.width() <= available.width() && size.height() < available.height());
+    QVERIFY(size.width() <= SettingsWindow::kSize.width() && size.height() <= SettingsWindow::kSize.height());
+}
+
 void TestSettingsWindow::showingTheTourStartsItAfresh()
 {
     m_model->setPracticeText(QStringLiteral("alter Text"));
@@ -364,7 +386,8 @@ void TestSettingsWindow::showingTheTourStartsItAfresh()
     QCOMPARE(m_model->mode(), AppModel::Mode::Tour);
     QCOMPARE(m_model->practiceText(), QString());
     QCOMPARE(m_window->root()->currentPage(), m_window->root()->tourPage());
-    QCOMPARE(m_window->window()->size(), SettingsWindow::kSize);
+    QCOMPARE(m_window->window()->size(),
+             SettingsWindow::fittedSize(QGuiApplication::primaryScreen()->availableGeometry().size()));
     QCOMPARE(m_window->window()->windowTitle(), QStringLiteral("Quillmere"));
 
     // Showing the form keeps what was practised.

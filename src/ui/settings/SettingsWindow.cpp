@@ -10,10 +10,12 @@
 #include "ui/settings/SettingsView.h"
 #include "ui/settings/WindowRoot.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 
 SettingsWindow::SettingsWindow(AppModel &model, UserDefaults &defaults, const AccessibilityTrust &trust,
@@ -60,12 +62,24 @@ void SettingsWindow::setUpdatesRowVisible(bool visible)
         m_root->settingsView()->setUpdatesRowVisible(visible);
 }
 
+QSize SettingsWindow::fittedSize(const QSize &available)
+{
+    // A laptop screen is shorter than the window: the form scrolls, the
+    // tour's buttons stay in reach. The title bar is not ours to measure
+    // before the first showing, so room is kept for one.
+    const int titleBar = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight) + kFrameAllowance;
+    return kSize.boundedTo(available - QSize(0, titleBar));
+}
+
 void SettingsWindow::createWindow()
 {
     m_window = new QWidget;
     m_window->setObjectName(QStringLiteral("settingsWindow"));
     m_window->setWindowTitle(QStringLiteral("Quillmere"));
-    m_window->resize(kSize);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        m_window->resize(fittedSize(screen->availableGeometry().size()));
+    else
+        m_window->resize(kSize);
     auto *column = new QVBoxLayout(m_window);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -26,6 +26,12 @@ class SettingsWindow : public QObject
 public:
     static constexpr QSize kSize{760, 850};
     static constexpr int kTrustPollMs = 1000;
+    // Beyond the title bar: the window manager's frame edges.
+    static constexpr int kFrameAllowance = 12;
+
+    // The window's size on a screen with room for `available`: as
+    // designed, unless the screen is smaller.
+    static QSize fittedSize(const QSize &available);
 
     SettingsWindow(AppModel &model, UserDefaults &defaults, const AccessibilityTrust &trust,
                    ShortcutRecorder &recorder, const MainMenu &menu, QObject *parent = nullptr);

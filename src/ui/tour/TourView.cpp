@@ -15,11 +15,14 @@
 #include "ui/tour/TypewriterView.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QLoggingCategory>
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QPlainTextEdit>
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcTour, "quillmere.tour", QtWarningMsg)
 
 namespace {
 
@@ -169,6 +172,26 @@ void TourView::showTyped()
     }
     if (m_flow.step() == TourFlow::Step::Practice)
         static_cast<PracticePanel *>(m_stepControls.value(TourFlow::Step::Practice))->field()->setFocus();
+    logTyped();
+}
+
+void TourView::logTyped() const
+{
+    if (!lcTour().isDebugEnabled())
+        return;
+    // Where the controls are, for those who drive the window from outside.
+    QStringList places;
+    const auto place = [&](const QString &name, const QWidget *widget) {
+        if (!widget || !widget->isVisible())
+            return;
+        const QPoint centre = widget->mapTo(window(), widget->rect().center());
+        places << QStringLiteral("%1 (%2,%3)").arg(name).arg(centre.x()).arg(centre.y());
+    };
+    place(QStringLiteral("main"), m_main);
+    place(QStringLiteral("skip"), m_skip);
+    for (const char *name : {"practiceField", "shortcutButton", "startAtLoginSwitch"})
+        place(QString::fromLatin1(name), m_controls->findChild<QWidget *>(QString::fromLatin1(name)));
+    qCDebug(lcTour).noquote() << "tour typed:" << m_flow.copy(m_flow.step()).headline << "|" << places.join(u' ');
 }
 
 void TourView::changeEvent(QEvent *event)

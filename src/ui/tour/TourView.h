@@ -43,6 +43,7 @@ private:
     QWidget *makeControls(TourFlow::Step step, AppModel &model, ShortcutRecorder &recorder);
     void showStep();
     void showTyped();
+    void logTyped() const;
     void showCaretColor();
     void showSkipInk();
 

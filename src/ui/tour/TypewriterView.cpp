@@ -17,6 +17,8 @@ constexpr qreal kCaretWidth = 3;
 constexpr qreal kCaretRadius = 1.5;
 constexpr qreal kCaretHeadlineHeight = 35.7;
 constexpr qreal kCaretTextHeight = 21;
+// The words' width at the least.
+constexpr int kNarrowest = 560;
 
 // Key glyphs such as "↩" stand as text, not as colour emoji.
 QFont serif(int pixelSize)
@@ -75,12 +77,14 @@ int TypewriterView::heightForWidth(int width) const
 
 QSize TypewriterView::sizeHint() const
 {
-    return {560, heightForWidth(560)};
+    return {kNarrowest, heightForWidth(kNarrowest)};
 }
 
 QSize TypewriterView::minimumSizeHint() const
 {
-    return {200, heightForWidth(200)};
+    // Narrower, the words would need more lines than a laptop screen has
+    // room for, and the window would grow past it.
+    return sizeHint();
 }
 
 void TypewriterView::paintEvent(QPaintEvent *)
