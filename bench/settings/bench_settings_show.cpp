@@ -1,9 +1,8 @@
-// Prints the time from the settings window's first show(), which makes the
-// window, to its backdrop painted: once in a fresh process (the landscape
-// for the window's size is painted meanwhile on a worker and fades in) and
-// once more for a second window made after it, with that landscape ready,
-// as the program has it when the window is made after launch. Then the
-// CPU the open window takes while its scene moves.
+// Prints the time from the settings window's first show() to its backdrop
+// painted: once in a fresh process as on a first start (the window made at
+// launch, its landscape painted on a worker meanwhile, shown 0.6 s later),
+// and once for a second window made at its showing with that landscape
+// ready. Then the CPU the open window takes while its scene moves.
 // Run it through show.sh, which gives it an X server:
 //   show.sh build/bench/bench_settings_show [seconds open, default 3]
 
@@ -79,15 +78,18 @@ int main(int argc, char *argv[])
     ShortcutRecorder recorder(defaults, hotKeys);
     MainMenu menu;
 
+    // As on a first start: made at launch, shown 0.6 s later.
     FirstShow cold;
     {
         SettingsWindow window(model, defaults, trust, recorder, menu);
+        window.prepare();
+        idle(600);
         cold = showOnce(window);
     }
     SettingsWindow window(model, defaults, trust, recorder, menu);
     const FirstShow warm = showOnce(window);
     std::printf("window %dx%d\n", window.window()->width(), window.window()->height());
-    print("first window of the process", cold);
+    print("first window of the process, made 0.6 s before", cold);
     print("a window made with its landscape ready", warm);
 
     settle(MoodBackdrop::fadeMs + 200);

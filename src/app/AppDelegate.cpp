@@ -192,8 +192,10 @@ void AppDelegate::applicationDidFinishLaunching()
     if (m_openedByUser && (onboarded || !m_launchFiles.isEmpty()))
         QTimer::singleShot(0, this, [this] { reopen(m_launchFiles); });
     // A first start introduces itself, once the tray icon is there.
-    if (!onboarded)
+    if (!onboarded) {
+        QTimer::singleShot(0, this, [this] { settingsWindow().prepare(); });
         QTimer::singleShot(600, this, [this] { settingsWindow().show(AppModel::Mode::Tour); });
+    }
 }
 
 void AppDelegate::reopen(const QStringList &files)

@@ -50,6 +50,12 @@ void SettingsWindow::show(AppModel::Mode mode)
     m_trustTimer.start();
 }
 
+void SettingsWindow::prepare()
+{
+    if (!m_window)
+        createWindow();
+}
+
 void SettingsWindow::setTrustPollInterval(int milliseconds)
 {
     m_trustTimer.setInterval(milliseconds);

@@ -44,6 +44,9 @@ public:
     QWidget *stage() const { return m_stage; }
 
     void show(AppModel::Mode mode);
+    // Makes the window without showing it, so that its landscape is painted
+    // by the time it shows.
+    void prepare();
     void setTrustPollInterval(int milliseconds);
     bool isPollingTrust() const { return m_trustTimer.isActive(); }
     // The form's "Updates" row; hidden without an update feed.
