@@ -48,6 +48,8 @@ void print(const char *what, const std::vector<double> &ms)
 }
 
 // Every key of `bursts` bursts, from the key sent to the editor repainted.
+// Between keys the event loop sleeps as a typist's program does: a polling
+// wait would take a core from the engine and colour both runs.
 std::vector<double> typeInBursts(FocusTextView *view, int bursts, int keys)
 {
     PaintWatch watch(view->viewport());
@@ -55,11 +57,11 @@ std::vector<double> typeInBursts(FocusTextView *view, int bursts, int keys)
     int next = 0;
     for (int burst = 0; burst < bursts; ++burst) {
         for (int key = 0; key < keys; ++key) {
-            settle(kKeyGapMs);
+            idle(kKeyGapMs);
             const QChar c = typedLetters().at(next++ % typedLetters().size());
             ms.push_back(frameMs(view->viewport(), watch, [&] { sendKey(view, keyOf(c), QString(c)); }));
         }
-        settle(kPauseMs);
+        idle(kPauseMs);
     }
     return ms;
 }
