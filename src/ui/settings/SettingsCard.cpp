@@ -1,9 +1,9 @@
 #include "SettingsCard.h"
 
+#include "ui/style/Dimmed.h"
 #include "ui/style/Glass.h"
 #include "ui/style/WithAlpha.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -41,9 +41,7 @@ SettingsCard::Row SettingsCard::addRow(const QString &name, const QString &title
         QFont caption = detailLabel->font();
         caption.setPixelSize(kCaptionPixels);
         detailLabel->setFont(caption);
-        auto *dim = new QGraphicsOpacityEffect(detailLabel);
-        dim->setOpacity(kDetailOpacity);
-        detailLabel->setGraphicsEffect(dim);
+        dim(detailLabel, kDetailOpacity);
         texts->addWidget(detailLabel);
     }
     line->addLayout(texts, 1);

@@ -14,9 +14,9 @@
 #include "ui/settings/ShortcutRecorderView.h"
 #include "ui/settings/SoundControls.h"
 #include "ui/settings/ToggleSwitch.h"
+#include "ui/style/Dimmed.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,13 +42,6 @@ ToggleSwitch *toggle(const QString &name, const QString &text = QString())
     auto *made = new ToggleSwitch(text);
     made->setObjectName(name);
     return made;
-}
-
-void dim(QWidget *widget)
-{
-    auto *effect = new QGraphicsOpacityEffect(widget);
-    effect->setOpacity(kDimmed);
-    widget->setGraphicsEffect(effect);
 }
 
 }
@@ -226,7 +219,7 @@ QWidget *SettingsView::makeFooter()
     QFont callout = m_footer->font();
     callout.setPixelSize(kCalloutPixels);
     m_footer->setFont(callout);
-    dim(m_footer);
+    dim(m_footer, kDimmed);
     row->addWidget(m_footer, 1);
     connect(&m_model, &AppModel::shortcutChanged, this, &SettingsView::showFooter);
     showFooter();

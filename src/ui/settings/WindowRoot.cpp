@@ -8,9 +8,9 @@
 #include "core/text/WritingFonts.h"
 #include "platform/system/DesktopAppearance.h"
 #include "ui/settings/SettingsView.h"
+#include "ui/style/Dimmed.h"
 #include "ui/style/WithAlpha.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedWidget>
@@ -66,9 +66,7 @@ QWidget *WindowRoot::makeHeader()
     name->setFont(serif);
     row->addWidget(name);
     row->addStretch(1);
-    auto *dim = new QGraphicsOpacityEffect(header);
-    dim->setOpacity(kHeaderOpacity);
-    header->setGraphicsEffect(dim);
+    dim(header, kHeaderOpacity);
     return header;
 }
 

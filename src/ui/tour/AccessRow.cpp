@@ -2,52 +2,26 @@
 
 #include "core/app/AppActions.h"
 #include "core/app/AppModel.h"
-#include "core/symbols/SymbolPainter.h"
 #include "ui/docs/QuietTextButton.h"
+#include "ui/settings/CheckedLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 
 namespace {
 
 constexpr int kSpacing = 14;
-constexpr int kSymbolSize = 16;
 constexpr int kCalloutSize = 12;
-
-// The check mark beside "Zugriff erlaubt", in the text's colour.
-class CheckMark : public QWidget
-{
-public:
-    explicit CheckMark(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedSize(kSymbolSize, kSymbolSize);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        SymbolPainter::draw(painter, rect(), QStringLiteral("checkmark.circle"),
-                            palette().color(QPalette::WindowText));
-    }
-};
 
 }
 
 AccessRow::AccessRow(AppModel &model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
-    , m_granted(new QWidget(this))
+    , m_granted(new CheckedLabel(QStringLiteral("Zugriff erlaubt"), this))
     , m_request(new QuietTextButton(QStringLiteral("Zugriff erlauben …"), 12, 26, true, this))
     , m_hint(new QLabel(QStringLiteral("Danach Quillmere in der Liste einschalten."), this))
 {
-    auto *granted = new QHBoxLayout(m_granted);
-    granted->setContentsMargins(0, 0, 0, 0);
-    granted->setSpacing(6);
-    granted->addWidget(new CheckMark(m_granted));
-    granted->addWidget(new QLabel(QStringLiteral("Zugriff erlaubt"), m_granted));
     m_granted->setObjectName(QStringLiteral("accessGranted"));
 
     m_request->setObjectName(QStringLiteral("accessButton"));

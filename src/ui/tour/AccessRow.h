@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class AppModel;
+class CheckedLabel;
 class QLabel;
 class QuietTextButton;
 
@@ -19,7 +20,7 @@ private:
     void showTrust();
 
     AppModel &m_model;
-    QWidget *m_granted;
+    CheckedLabel *m_granted;
     QuietTextButton *m_request;
     QLabel *m_hint;
 };
